@@ -1,0 +1,61 @@
+#include "app/entry.hpp"
+
+#include <string_view>
+
+#include "app/invocation_name.hpp"
+#include "app/records.hpp"
+#include "app/schema.hpp"
+#include "cli/grammar.hpp"
+#include "cli/help_writer.hpp"
+
+namespace p2f::app {
+namespace {
+
+// The version text is empty, so the version line is a line break alone.
+constexpr std::string_view versionText;
+
+// "<nil>" when no subcommand was selected, else the record of p2f as
+// "&{true}" or "&{false}"; then a line break.
+std::string_view recordLine(const cmdRoot& root) {
+  if (!root.p2f.has_value()) {
+    return "<nil>\n";
+  }
+  return root.p2f->help ? "&{true}\n" : "&{false}\n";
+}
+
+}  // namespace
+
+int runProgram(std::span<const char* const> arguments, cli::byteSink& out, cli::byteSink& err) {
+  cmdRoot root;
+  // Without an invocation path there are no tokens either, and the outcome is
+  // parsed: the root command's name is never shown, so it needs none.
+  const std::string_view rootName =
+      arguments.empty() ? std::string_view{} : commandNameFromPath(arguments[0]);
+  const programSchema schema(rootName);
+  const cli::tokenList tokens = arguments.empty() ? arguments : arguments.subspan(1);
+
+  const cli::parseOutcome outcome = cli::parseCommandLine(schema.root, root, tokens);
+  switch (outcome.kind) {
+    case cli::outcomeKind::helpRequested:
+      cli::writeHelpText(out, *outcome.lastSelected);
+      out.flush();
+      return exitSuccess;
+    case cli::outcomeKind::versionRequested:
+      out.put(versionText);
+      out.put('\n');
+      out.flush();
+      return exitSuccess;
+    case cli::outcomeKind::failed:
+      cli::writeFailureReport(err, *outcome.lastSelected, outcome.message);
+      err.flush();
+      return exitCommandLineFailure;
+    case cli::outcomeKind::parsed:
+      break;
+  }
+  // The whole line leaves in one write.
+  out.put(recordLine(root));
+  out.flush();
+  return exitSuccess;
+}
+
+}  // namespace p2f::app

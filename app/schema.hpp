@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "cli/command_node.hpp"
+
+namespace p2f::app {
+
+// The program's command schema: the root command, named after the
+// invocation path, with the one subcommand p2f and its one option. The nodes
+// point at one another, so the schema stays where it was built.
+struct programSchema {
+  explicit programSchema(std::string_view rootName);
+  programSchema(const programSchema&) = delete;
+  programSchema& operator=(const programSchema&) = delete;
+
+  cli::optionDef p2fOptions[1];
+  cli::commandNode p2f;
+  const cli::commandNode* rootSubcommands[1];
+  cli::commandNode root;
+};
+
+}  // namespace p2f::app
