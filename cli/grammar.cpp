@@ -220,8 +220,9 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
 
   if (outcome.kind == outcomeKind::parsed) {
     if (firstSurplus != nullptr) {
-      outcome = failure(failureKind::tooManyPositionalArguments, firstSurplus, current);
+      return failure(failureKind::tooManyPositionalArguments, firstSurplus, current);
     }
+    outcome.lastSelected = current;
     return outcome;
   }
   if (outcome.kind == outcomeKind::helpRequested) {

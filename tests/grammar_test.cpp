@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/records.hpp"
+#include "app/schema.hpp"
+#include "cli/grammar.hpp"
+#include "tests/support/literal_grammar.hpp"
+#include "tests/support/program_parse.hpp"
+
+namespace p2f::testing {
+namespace {
+
+using cli::outcomeKind;
+
+constexpr outcomeKind parsed = outcomeKind::parsed;
+constexpr outcomeKind help = outcomeKind::helpRequested;
+constexpr outcomeKind version = outcomeKind::versionRequested;
+constexpr outcomeKind failed = outcomeKind::failed;
+
+struct grammarCase {
+  std::vector<std::string> tokens;
+  outcomeKind kind;
+  std::string message;
+  std::string lastSelected;
+  std::string record;
+};
+
+void PrintTo(const grammarCase& c, std::ostream* os) {
+  *os << "tokens " << ::testing::PrintToString(c.tokens);
+}
+
+class grammarTable : public ::testing::TestWithParam<grammarCase> {};
+
+TEST_P(grammarTable, givesOutcomeMessageCommandAndRecord) {
+  const grammarCase& expected = GetParam();
+  const parsedLine line = parseProgramLine(expected.tokens);
+  EXPECT_EQ(line.kind, expected.kind);
+  EXPECT_EQ(line.message, expected.message);
+  EXPECT_EQ(line.lastSelected, expected.lastSelected);
+  EXPECT_EQ(line.record, expected.record);
+}
+
+const std::string quotedYes = R"(booleanFromWord: parsing "yes": invalid syntax)";
+
+INSTANTIATE_TEST_SUITE_P(
+    commandLines, grammarTable,
+    ::testing::Values(
+        // Selection, end of options and the record.
+        grammarCase{{}, parsed, "", "root", "absent"},
+        grammarCase{{"p2f"}, parsed, "", "p2f", "false"},
+        grammarCase{{"--"}, parsed, "", "root", "absent"},
+        grammarCase{{"--", "--"}, parsed, "", "root", "absent"},
+        grammarCase{{"--", "p2f"}, parsed, "", "p2f", "false"},
+        grammarCase{{"p2f", "--"}, parsed, "", "p2f", "false"},
+        grammarCase{{"--", "--", "p2f", "--"}, parsed, "", "p2f", "false"},
+        // Option forms after p2f: any number of hyphens, "=" values, last wins.
+        grammarCase{{"p2f", "-help"}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "---help"}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "--h"}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "-h="}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "--help="}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "-h=0"}, parsed, "", "p2f", "false"},
+        grammarCase{{"p2f", "--h=False"}, parsed, "", "p2f", "false"},
+        grammarCase{{"p2f", "-help=T"}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "--help=TRUE"}, parsed, "", "p2f", "true"},
+        grammarCase{{"p2f", "-help=1", "-help=0"}, parsed, "", "p2f", "false"},
+        grammarCase{{"p2f", "-h=0", "-h"}, help, "", "p2f", "false"},
+        // Built-in tokens win over the option of the same name.
+        grammarCase{{"-h"}, help, "", "root", "absent"},
+        grammarCase{{"--help"}, help, "", "root", "absent"},
+        grammarCase{{"p2f", "-h"}, help, "", "p2f", "false"},
+        grammarCase{{"p2f", "--help"}, help, "", "p2f", "false"},
+        grammarCase{{"-h", "p2f"}, help, "", "root", "absent"},
+        grammarCase{{"--version"}, version, "", "root", "absent"},
+        grammarCase{{"p2f", "--version"}, version, "", "p2f", "false"},
+        // The help scan turns failures and version requests into help, but
+        // not past the first "--".
+        grammarCase{{"--bogus", "-h"}, help, "", "root", "absent"},
+        grammarCase{{"--bogus", "p2f", "-h"}, help, "", "root", "absent"},
+        grammarCase{{"p2f", "--bogus", "-h"}, help, "", "p2f", "false"},
+        grammarCase{{"--version", "-h"}, help, "", "root", "absent"},
+        grammarCase{{"--version", "--help"}, help, "", "root", "absent"},
+        grammarCase{{"--version", "--", "-h"}, version, "", "root", "absent"},
+        grammarCase{{"p2f", "--help=yes", "-h"}, help, "", "p2f", "false"},
+        grammarCase{{"--", "-h"}, failed, "invalid subcommand: -h", "root", "absent"},
+        grammarCase{{"--", "--help"}, failed, "invalid subcommand: --help", "root", "absent"},
+        grammarCase{{"--", "--version"}, failed, "invalid subcommand: --version", "root", "absent"},
+        grammarCase{{"bogus", "--", "-h"}, failed, "invalid subcommand: bogus", "root", "absent"},
+        // Plain tokens at the root.
+        grammarCase{{"-"}, failed, "invalid subcommand: -", "root", "absent"},
+        grammarCase{{"---"}, failed, "invalid subcommand: ---", "root", "absent"},
+        grammarCase{{""}, failed, "invalid subcommand: ", "root", "absent"},
+        grammarCase{{"P2F"}, failed, "invalid subcommand: P2F", "root", "absent"},
+        grammarCase{{"x", "p2f"}, failed, "invalid subcommand: x", "root", "absent"},
+        grammarCase{{"p2\nf"}, failed, "invalid subcommand: p2\nf", "root", "absent"},
+        // Unknown options, whole token in the message.
+        grammarCase{{"--bogus"}, failed, "unknown argument --bogus", "root", "absent"},
+        grammarCase{{"-help"}, failed, "unknown argument -help", "root", "absent"},
+        grammarCase{{"-h=1"}, failed, "unknown argument -h=1", "root", "absent"},
+        grammarCase{{"--version=1"}, failed, "unknown argument --version=1", "root", "absent"},
+        grammarCase{{"p2f", "-hh"}, failed, "unknown argument -hh", "p2f", "false"},
+        grammarCase{{"p2f", "--HELP"}, failed, "unknown argument --HELP", "p2f", "false"},
+        grammarCase{{"p2f", "-=x"}, failed, "unknown argument -=x", "p2f", "false"},
+        grammarCase{{"p2f", "x", "--bogus"}, failed, "unknown argument --bogus", "p2f", "false"},
+        // Values that are no boolean word; the record keeps what was stored.
+        grammarCase{{"p2f", "--help=yes"}, failed, "error processing --help=yes: " + quotedYes,
+                    "p2f", "false"},
+        grammarCase{{"p2f", "-h", "--help=yes"}, help, "", "p2f", "false"},
+        grammarCase{{"p2f", "-h=1", "--help=yes"}, failed,
+                    "error processing --help=yes: " + quotedYes, "p2f", "true"},
+        grammarCase{{"p2f", "--help==true"}, failed,
+                    R"(error processing --help==true: booleanFromWord: parsing "=true": invalid syntax)",
+                    "p2f", "false"},
+        grammarCase{{"p2f", "-h=true "}, failed,
+                    R"(error processing -h=true : booleanFromWord: parsing "true ": invalid syntax)",
+                    "p2f", "false"},
+        // Surplus tokens: judged after the last token, first one named.
+        grammarCase{{"p2f", "p2f"}, failed, "too many positional arguments at 'p2f'", "p2f",
+                    "false"},
+        grammarCase{{"p2f", "-help", "false"}, failed, "too many positional arguments at 'false'",
+                    "p2f", "true"},
+        grammarCase{{"p2f", "x", "y"}, failed, "too many positional arguments at 'x'", "p2f",
+                    "false"},
+        grammarCase{{"p2f", ""}, failed, "too many positional arguments at ''", "p2f", "false"},
+        grammarCase{{"p2f", "-"}, failed, "too many positional arguments at '-'", "p2f", "false"},
+        grammarCase{{"p2f", "--", "-h"}, failed, "too many positional arguments at '-h'", "p2f",
+                    "false"},
+        grammarCase{{"--", "p2f", "-help"}, failed, "too many positional arguments at '-help'",
+                    "p2f", "false"},
+        grammarCase{{"p2f", "x", "--version"}, version, "", "p2f", "false"}));
+
+TEST(booleanFromWord, readsExactlyTheTwelveWords) {
+  for (const char* word : {"1", "t", "T", "TRUE", "true", "True"}) {
+    const cli::booleanConversion conversion = cli::booleanFromWord(word);
+    EXPECT_TRUE(conversion.converted && conversion.value) << word;
+  }
+  for (const char* word : {"0", "f", "F", "FALSE", "false", "False"}) {
+    const cli::booleanConversion conversion = cli::booleanFromWord(word);
+    EXPECT_TRUE(conversion.converted && !conversion.value) << word;
+  }
+  for (const char* word : {"", "yes", "on", "tRUE", "true ", " 1", "10", "truee", "FALSe"}) {
+    const cli::booleanConversion conversion = cli::booleanFromWord(word);
+    EXPECT_FALSE(conversion.converted) << word;
+    EXPECT_EQ(conversion.failure.value, word);
+  }
+}
+
+TEST(isOptionToken, needsALeadingHyphenAndSomethingElse) {
+  for (const char* token : {"-h", "--x", "-=", "---a", "-\n"}) {
+    EXPECT_TRUE(cli::isOptionToken(token)) << token;
+  }
+  for (const char* token : {"", "-", "--", "---", "p2f", "a-", " -h"}) {
+    EXPECT_FALSE(cli::isOptionToken(token)) << token;
+  }
+}
+
+// Every command line of up to four tokens from a list of awkward ones must
+// give what the plain transcription of the grammar gives.
+TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
+  const std::vector<std::string> awkward = {
+      "",     "-",          "--",         "---",  "-h",  "--help",  "--version",
+      "-h=",  "p2f",        "x",          "-=x",  "-help=0", "--help=yes", "--bogus"};
+  std::vector<std::size_t> digits;
+  std::size_t lines = 0;
+  for (std::size_t length = 0; length <= 4; ++length) {
+    digits.assign(length, 0);
+    for (;;) {
+      std::vector<std::string> tokens;
+      for (const std::size_t digit : digits) {
+        tokens.push_back(awkward[digit]);
+      }
+      const parsedLine got = parseProgramLine(tokens);
+      const parsedLine want = parseLiterally(tokens);
+      ASSERT_EQ(got.kind, want.kind) << ::testing::PrintToString(tokens);
+      ASSERT_EQ(got.message, want.message) << ::testing::PrintToString(tokens);
+      ASSERT_EQ(got.lastSelected, want.lastSelected) << ::testing::PrintToString(tokens);
+      ASSERT_EQ(got.record, want.record) << ::testing::PrintToString(tokens);
+      ++lines;
+      std::size_t position = 0;
+      while (position < length && ++digits[position] == awkward.size()) {
+        digits[position++] = 0;
+      }
+      if (position == length) {
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(lines, 1 + 14 + 14 * 14 + 14 * 14 * 14 + 14 * 14 * 14 * 14);
+}
+
+}  // namespace
+}  // namespace p2f::testing

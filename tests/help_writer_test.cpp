@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/invocation_name.hpp"
+#include "app/schema.hpp"
+#include "cli/failure_message.hpp"
+#include "cli/help_writer.hpp"
+#include "tests/support/string_sink.hpp"
+
+namespace p2f::testing {
+namespace {
+
+std::string helpText(const cli::commandNode& command) {
+  stringSink sink;
+  cli::writeHelpText(sink, command);
+  return sink.text();
+}
+
+std::string failureReport(const cli::commandNode& command, const cli::failureMessage& message) {
+  stringSink sink;
+  cli::writeFailureReport(sink, command, message);
+  return sink.text();
+}
+
+TEST(helpText, ofTheRootCommand) {
+  const app::programSchema schema("p2f-cli");
+  EXPECT_EQ(helpText(schema.root), R"(Usage: p2f-cli <command> [<args>]
+
+Options:
+  --help, -h             display this help and exit
+
+Commands:
+  p2f                    Command to execute.
+)");
+}
+
+TEST(helpText, ofP2fListsBothHelpEntries) {
+  const app::programSchema schema("p2f-cli");
+  EXPECT_EQ(helpText(schema.p2f), R"(Usage: p2f-cli p2f [--help]
+
+Options:
+  --help, -h             Show help
+  --help, -h             display this help and exit
+)");
+}
+
+// The root command's name is written as it stands, whatever its bytes.
+TEST(helpText, keepsOddRootNamesByteForByte) {
+  for (const std::string name : {"my prog", "%s%v%%", "a\nb\tc\r", "\xff\xfe", "/", "."}) {
+    const app::programSchema schema(name);
+    EXPECT_EQ(helpText(schema.p2f), "Usage: " + name +
+                                        " p2f [--help]\n\nOptions:\n"
+                                        "  --help, -h             Show help\n"
+                                        "  --help, -h             display this help and exit\n")
+        << name;
+  }
+}
+
+TEST(failureReport, isTheUsageLineThenOneErrorLine) {
+  const app::programSchema schema("p2f-cli");
+  EXPECT_EQ(failureReport(schema.root, {.kind = cli::failureKind::invalidSubcommand,
+                                        .token = "x",
+                                        .failure = {}}),
+            "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n");
+  EXPECT_EQ(failureReport(schema.p2f, {.kind = cli::failureKind::errorProcessing,
+                                       .token = "--help=\"\n",
+                                       .failure = {"\"\n"}}),
+            "Usage: p2f-cli p2f [--help]\n"
+            "error: error processing --help=\"\n: booleanFromWord: parsing \"\\\"\\n\": invalid "
+            "syntax\n");
+  EXPECT_EQ(failureReport(schema.p2f, {.kind = cli::failureKind::tooManyPositionalArguments,
+                                       .token = "",
+                                       .failure = {}}),
+            "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at ''\n");
+}
+
+TEST(messageTemplate, isOneFixedLinePerKind) {
+  EXPECT_EQ(cli::messageTemplate(cli::failureKind::invalidSubcommand), "invalid subcommand: %s");
+  EXPECT_EQ(cli::messageTemplate(cli::failureKind::unknownArgument), "unknown argument %s");
+  EXPECT_EQ(cli::messageTemplate(cli::failureKind::errorProcessing), "error processing %s: %v");
+  EXPECT_EQ(cli::messageTemplate(cli::failureKind::tooManyPositionalArguments),
+            "too many positional arguments at '%s'");
+}
+
+// A token that looks like a template is inserted, not expanded.
+TEST(failureReport, insertsTokensUnexpanded) {
+  const app::programSchema schema("p");
+  EXPECT_EQ(failureReport(schema.root, {.kind = cli::failureKind::unknownArgument,
+                                        .token = "-%s%v",
+                                        .failure = {}}),
+            "Usage: p <command> [<args>]\nerror: unknown argument -%s%v\n");
+}
+
+// The writers work from any schema: a command without subcommands has no
+// command list, and a wide left part puts its help on the next line.
+TEST(helpText, followsTheLayoutForAnySchema) {
+  const cli::optionDef options[] = {
+      {.longName = "eighteen-bytes-lng", .shortName = {}, .help = "three spaces"},
+      {.longName = "nineteen-bytes-long", .shortName = {}, .help = "next line"},
+      {.longName = "quiet", .shortName = "q", .help = {}},
+  };
+  const cli::commandNode root{.name = "tool",
+                              .help = "never shown",
+                              .parent = nullptr,
+                              .options = options,
+                              .subcommands = {},
+                              .slot = nullptr};
+  EXPECT_EQ(helpText(root), "Usage: tool [--eighteen-bytes-lng] [--nineteen-bytes-long] "
+                            "[--quiet]\n\nOptions:\n"
+                            "  --eighteen-bytes-lng   three spaces\n"
+                            "  --nineteen-bytes-long\n"
+                            "                         next line\n"
+                            "  --quiet, -q\n"
+                            "  --help, -h             display this help and exit\n");
+}
+
+TEST(usageLine, namesEveryCommandFromTheRootDown) {
+  const cli::commandNode top{.name = "top", .help = {}, .parent = nullptr, .options = {},
+                             .subcommands = {}, .slot = nullptr};
+  const cli::commandNode middle{.name = "middle", .help = {}, .parent = &top, .options = {},
+                                .subcommands = {}, .slot = nullptr};
+  const cli::commandNode bottom{.name = "bottom", .help = {}, .parent = &middle, .options = {},
+                                .subcommands = {}, .slot = nullptr};
+  stringSink sink;
+  cli::writeUsageLine(sink, bottom);
+  EXPECT_EQ(sink.text(), "Usage: top middle bottom\n");
+}
+
+TEST(commandNameFromPath, takesTheLastElementBySlashesOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/local/bin/p2f-cli", "p2f-cli"},
+      {"bin/p2f-cli/", "p2f-cli"},
+      {"p2f-cli///", "p2f-cli"},
+      {"///", "/"},
+      {"/", "/"},
+      {"", "."},
+      {"p2f-cli", "p2f-cli"},
+      {"C:\\tools\\p2f.exe", "C:\\tools\\p2f.exe"},
+      {"dir/a b%s", "a b%s"},
+      {"./.", "."},
+  };
+  for (const auto& [path, name] : cases) {
+    EXPECT_EQ(app::commandNameFromPath(path), name) << path;
+  }
+}
+
+}  // namespace
+}  // namespace p2f::testing

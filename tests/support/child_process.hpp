@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace p2f::testing {
+
+// What one of the child's output descriptors is connected to.
+enum class streamSetup {
+  pipe,            // a pipe that the parent reads to the end
+  closed,          // no descriptor at all
+  deviceFull,      // /dev/full: every write fails with ENOSPC
+  readerGone,      // a pipe whose read end was closed before the child started
+  nonBlockingPipe, // a pipe set to O_NONBLOCK, read slowly by the parent
+};
+
+// How SIGPIPE stands when the program starts.
+enum class brokenPipeStart { defaultAction, ignored, blocked, pendingAndBlocked };
+
+struct childRequest {
+  std::string program;
+  // The whole argument vector, the invocation path first.
+  std::vector<std::string> arguments;
+  streamSetup out = streamSetup::pipe;
+  streamSetup err = streamSetup::pipe;
+  brokenPipeStart brokenPipe = brokenPipeStart::defaultAction;
+  // For the piped streams: how long the parent pauses between small reads.
+  int slowReadMicroseconds = 0;
+  // When not 0, the child's stack limit, which also bounds how large an
+  // argument vector the kernel accepts (a quarter of it).
+  unsigned long stackLimitBytes = 0;
+};
+
+struct childResult {
+  std::string out;
+  std::string err;
+  // The exit status, or -1 when the child was ended by a signal.
+  int status = -1;
+  // The signal that ended the child, or 0.
+  int signal = 0;
+};
+
+// Starts the program as a separate process and waits for it.
+childResult runChild(const childRequest& request);
+
+}  // namespace p2f::testing

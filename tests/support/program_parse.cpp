@@ -1,0 +1,33 @@
+#include "tests/support/program_parse.hpp"
+
+#include "cli/failure_message.hpp"
+#include "cli/grammar.hpp"
+#include "tests/support/string_sink.hpp"
+
+namespace p2f::testing {
+
+parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
+  std::vector<const char*> pointers;
+  pointers.reserve(tokens.size());
+  for (const std::string& token : tokens) {
+    pointers.push_back(token.c_str());
+  }
+  const app::programSchema schema("prog");
+  app::cmdRoot root;
+  const cli::parseOutcome outcome = cli::parseCommandLine(schema.root, root, pointers);
+
+  parsedLine line;
+  line.kind = outcome.kind;
+  if (outcome.kind == cli::outcomeKind::failed) {
+    stringSink sink;
+    cli::writeFailureMessage(sink, outcome.message);
+    line.message = sink.text();
+  }
+  line.lastSelected = outcome.lastSelected == &schema.p2f ? "p2f"
+                      : outcome.lastSelected == &schema.root ? "root"
+                                                             : "other";
+  line.record = !root.p2f.has_value() ? "absent" : root.p2f->help ? "true" : "false";
+  return line;
+}
+
+}  // namespace p2f::testing
