@@ -60,11 +60,16 @@ TEST(runProgram, answersEachOutcomeOnItsStream) {
       {{"p2f-cli", "-h"}, rootHelp, "", 0},
       {{"p2f-cli", "p2f", "--help"}, p2fHelp, "", 0},
       {{"p2f-cli", "p2f", "--bogus", "-h"}, p2fHelp, "", 0},
-      {{"p2f-cli", "x"}, "", "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n",
+      {{"p2f-cli", "x"},
+       "",
+       "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n",
        255},
-      {{"p2f-cli", "p2f", "x"}, "",
-       "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'x'\n", 255},
-      {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"}, "",
+      {{"p2f-cli", "p2f", "x"},
+       "",
+       "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'x'\n",
+       255},
+      {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"},
+       "",
        "Usage: p2f-cli p2f [--help]\nerror: error processing -h=yes\n: booleanFromWord: parsing "
        "\"yes\\n\": invalid syntax\n",
        255},
@@ -92,8 +97,12 @@ TEST(runProgram, writesTheRecordLineInOneWrite) {
 // The root command is named after the last element of the invocation path.
 TEST(runProgram, namesTheRootAfterTheInvocationPath) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/usr/local/bin/tool", "tool"}, {"dir/tool//", "tool"}, {"//", "/"},
-      {"", "."},                       {"a\\b:c", "a\\b:c"},   {"we%sird name\n", "we%sird name\n"},
+      {"/usr/local/bin/tool", "tool"},
+      {"dir/tool//", "tool"},
+      {"//", "/"},
+      {"", "."},
+      {"a\\b:c", "a\\b:c"},
+      {"we%sird name\n", "we%sird name\n"},
   };
   for (const auto& [path, name] : cases) {
     const runResult result = run({path, "-h"});

@@ -105,30 +105,48 @@ INSTANTIATE_TEST_SUITE_P(
         grammarCase{{"p2f", "-=x"}, failed, "unknown argument -=x", "p2f", "false"},
         grammarCase{{"p2f", "x", "--bogus"}, failed, "unknown argument --bogus", "p2f", "false"},
         // Values that are no boolean word; the record keeps what was stored.
-        grammarCase{{"p2f", "--help=yes"}, failed, "error processing --help=yes: " + quotedYes,
-                    "p2f", "false"},
+        grammarCase{{"p2f", "--help=yes"},
+                    failed,
+                    "error processing --help=yes: " + quotedYes,
+                    "p2f",
+                    "false"},
         grammarCase{{"p2f", "-h", "--help=yes"}, help, "", "p2f", "false"},
-        grammarCase{{"p2f", "-h=1", "--help=yes"}, failed,
-                    "error processing --help=yes: " + quotedYes, "p2f", "true"},
-        grammarCase{{"p2f", "--help==true"}, failed,
-                    R"(error processing --help==true: booleanFromWord: parsing "=true": invalid syntax)",
-                    "p2f", "false"},
-        grammarCase{{"p2f", "-h=true "}, failed,
-                    R"(error processing -h=true : booleanFromWord: parsing "true ": invalid syntax)",
-                    "p2f", "false"},
+        grammarCase{{"p2f", "-h=1", "--help=yes"},
+                    failed,
+                    "error processing --help=yes: " + quotedYes,
+                    "p2f",
+                    "true"},
+        grammarCase{
+            {"p2f", "--help==true"},
+            failed,
+            R"(error processing --help==true: booleanFromWord: parsing "=true": invalid syntax)",
+            "p2f",
+            "false"},
+        grammarCase{
+            {"p2f", "-h=true "},
+            failed,
+            R"(error processing -h=true : booleanFromWord: parsing "true ": invalid syntax)",
+            "p2f",
+            "false"},
         // Surplus tokens: judged after the last token, first one named.
-        grammarCase{{"p2f", "p2f"}, failed, "too many positional arguments at 'p2f'", "p2f",
-                    "false"},
-        grammarCase{{"p2f", "-help", "false"}, failed, "too many positional arguments at 'false'",
-                    "p2f", "true"},
-        grammarCase{{"p2f", "x", "y"}, failed, "too many positional arguments at 'x'", "p2f",
-                    "false"},
+        grammarCase{
+            {"p2f", "p2f"}, failed, "too many positional arguments at 'p2f'", "p2f", "false"},
+        grammarCase{{"p2f", "-help", "false"},
+                    failed,
+                    "too many positional arguments at 'false'",
+                    "p2f",
+                    "true"},
+        grammarCase{
+            {"p2f", "x", "y"}, failed, "too many positional arguments at 'x'", "p2f", "false"},
         grammarCase{{"p2f", ""}, failed, "too many positional arguments at ''", "p2f", "false"},
         grammarCase{{"p2f", "-"}, failed, "too many positional arguments at '-'", "p2f", "false"},
-        grammarCase{{"p2f", "--", "-h"}, failed, "too many positional arguments at '-h'", "p2f",
+        grammarCase{
+            {"p2f", "--", "-h"}, failed, "too many positional arguments at '-h'", "p2f", "false"},
+        grammarCase{{"--", "p2f", "-help"},
+                    failed,
+                    "too many positional arguments at '-help'",
+                    "p2f",
                     "false"},
-        grammarCase{{"--", "p2f", "-help"}, failed, "too many positional arguments at '-help'",
-                    "p2f", "false"},
         grammarCase{{"p2f", "x", "--version"}, version, "", "p2f", "false"}));
 
 TEST(booleanFromWord, readsExactlyTheTwelveWords) {
@@ -159,9 +177,9 @@ TEST(isOptionToken, needsALeadingHyphenAndSomethingElse) {
 // Every command line of up to four tokens from a list of awkward ones must
 // give what the plain transcription of the grammar gives.
 TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
-  const std::vector<std::string> awkward = {
-      "",     "-",          "--",         "---",  "-h",  "--help",  "--version",
-      "-h=",  "p2f",        "x",          "-=x",  "-help=0", "--help=yes", "--bogus"};
+  const std::vector<std::string> awkward = {"",       "-",         "--",         "---",    "-h",
+                                            "--help", "--version", "-h=",        "p2f",    "x",
+                                            "-=x",    "-help=0",   "--help=yes", "--bogus"};
   std::vector<std::size_t> digits;
   std::size_t lines = 0;
   for (std::size_t length = 0; length <= 4; ++length) {

@@ -59,19 +59,19 @@ TEST(helpText, keepsOddRootNamesByteForByte) {
 
 TEST(failureReport, isTheUsageLineThenOneErrorLine) {
   const app::programSchema schema("p2f-cli");
-  EXPECT_EQ(failureReport(schema.root, {.kind = cli::failureKind::invalidSubcommand,
-                                        .token = "x",
-                                        .failure = {}}),
-            "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n");
+  EXPECT_EQ(
+      failureReport(schema.root,
+                    {.kind = cli::failureKind::invalidSubcommand, .token = "x", .failure = {}}),
+      "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n");
   EXPECT_EQ(failureReport(schema.p2f, {.kind = cli::failureKind::errorProcessing,
                                        .token = "--help=\"\n",
                                        .failure = {"\"\n"}}),
             "Usage: p2f-cli p2f [--help]\n"
             "error: error processing --help=\"\n: booleanFromWord: parsing \"\\\"\\n\": invalid "
             "syntax\n");
-  EXPECT_EQ(failureReport(schema.p2f, {.kind = cli::failureKind::tooManyPositionalArguments,
-                                       .token = "",
-                                       .failure = {}}),
+  EXPECT_EQ(failureReport(
+                schema.p2f,
+                {.kind = cli::failureKind::tooManyPositionalArguments, .token = "", .failure = {}}),
             "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at ''\n");
 }
 
@@ -86,10 +86,10 @@ TEST(messageTemplate, isOneFixedLinePerKind) {
 // A token that looks like a template is inserted, not expanded.
 TEST(failureReport, insertsTokensUnexpanded) {
   const app::programSchema schema("p");
-  EXPECT_EQ(failureReport(schema.root, {.kind = cli::failureKind::unknownArgument,
-                                        .token = "-%s%v",
-                                        .failure = {}}),
-            "Usage: p <command> [<args>]\nerror: unknown argument -%s%v\n");
+  EXPECT_EQ(
+      failureReport(schema.root,
+                    {.kind = cli::failureKind::unknownArgument, .token = "-%s%v", .failure = {}}),
+      "Usage: p <command> [<args>]\nerror: unknown argument -%s%v\n");
 }
 
 // The writers work from any schema: a command without subcommands has no
@@ -106,22 +106,35 @@ TEST(helpText, followsTheLayoutForAnySchema) {
                               .options = options,
                               .subcommands = {},
                               .slot = nullptr};
-  EXPECT_EQ(helpText(root), "Usage: tool [--eighteen-bytes-lng] [--nineteen-bytes-long] "
-                            "[--quiet]\n\nOptions:\n"
-                            "  --eighteen-bytes-lng   three spaces\n"
-                            "  --nineteen-bytes-long\n"
-                            "                         next line\n"
-                            "  --quiet, -q\n"
-                            "  --help, -h             display this help and exit\n");
+  EXPECT_EQ(helpText(root),
+            "Usage: tool [--eighteen-bytes-lng] [--nineteen-bytes-long] "
+            "[--quiet]\n\nOptions:\n"
+            "  --eighteen-bytes-lng   three spaces\n"
+            "  --nineteen-bytes-long\n"
+            "                         next line\n"
+            "  --quiet, -q\n"
+            "  --help, -h             display this help and exit\n");
 }
 
 TEST(usageLine, namesEveryCommandFromTheRootDown) {
-  const cli::commandNode top{.name = "top", .help = {}, .parent = nullptr, .options = {},
-                             .subcommands = {}, .slot = nullptr};
-  const cli::commandNode middle{.name = "middle", .help = {}, .parent = &top, .options = {},
-                                .subcommands = {}, .slot = nullptr};
-  const cli::commandNode bottom{.name = "bottom", .help = {}, .parent = &middle, .options = {},
-                                .subcommands = {}, .slot = nullptr};
+  const cli::commandNode top{.name = "top",
+                             .help = {},
+                             .parent = nullptr,
+                             .options = {},
+                             .subcommands = {},
+                             .slot = nullptr};
+  const cli::commandNode middle{.name = "middle",
+                                .help = {},
+                                .parent = &top,
+                                .options = {},
+                                .subcommands = {},
+                                .slot = nullptr};
+  const cli::commandNode bottom{.name = "bottom",
+                                .help = {},
+                                .parent = &middle,
+                                .options = {},
+                                .subcommands = {},
+                                .slot = nullptr};
   stringSink sink;
   cli::writeUsageLine(sink, bottom);
   EXPECT_EQ(sink.text(), "Usage: top middle bottom\n");

@@ -36,7 +36,8 @@ TEST(program, answersOnTheRightStreamWithTheRightStatus) {
       {{"/opt/x/p2f-cli", "p2f", "--help=T"}, "&{true}\n", "", 0},
       {{"p2f-cli", "--version"}, "\n", "", 0},
       {{"somewhere/p2f-cli/", "-h"}, rootHelp, "", 0},
-      {{"p2f-cli", "p2f", "-help=maybe"}, "",
+      {{"p2f-cli", "p2f", "-help=maybe"},
+       "",
        "Usage: p2f-cli p2f [--help]\nerror: error processing -help=maybe: booleanFromWord: "
        "parsing \"maybe\": invalid syntax\n",
        255},

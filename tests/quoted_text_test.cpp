@@ -44,15 +44,15 @@ TEST(writeQuoted, escapesEachClassOfCharacter) {
       // Invalid UTF-8: each byte on its own.
       {"\xff", R"("\xff")"},
       {"\x80\xbf", R"("\x80\xbf")"},
-      {"a\xc3", R"("a\xc3")"},                          // truncated at the end
-      {"\xe4\xb8z", R"("\xe4\xb8z")"},                  // truncated before a letter
-      {"\xc0\xaf", R"("\xc0\xaf")"},                    // overlong slash
-      {"\xe0\x80\xaf", R"("\xe0\x80\xaf")"},            // overlong, three bytes
-      {"\xf0\x82\x82\xac", R"("\xf0\x82\x82\xac")"},    // overlong, four bytes
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},            // surrogate U+D800
-      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},    // above U+10FFFF
+      {"a\xc3", R"("a\xc3")"},                        // truncated at the end
+      {"\xe4\xb8z", R"("\xe4\xb8z")"},                // truncated before a letter
+      {"\xc0\xaf", R"("\xc0\xaf")"},                  // overlong slash
+      {"\xe0\x80\xaf", R"("\xe0\x80\xaf")"},          // overlong, three bytes
+      {"\xf0\x82\x82\xac", R"("\xf0\x82\x82\xac")"},  // overlong, four bytes
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},          // surrogate U+D800
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
       {"\xf8\x88\x80\x80\x80", R"("\xf8\x88\x80\x80\x80")"},
-      {"\xc3\xa9\xa9", "\"é\\xa9\""},                   // valid, then a stray continuation
+      {"\xc3\xa9\xa9", "\"é\\xa9\""},  // valid, then a stray continuation
   };
   for (const auto& [bytes, expected] : cases) {
     EXPECT_EQ(quotedText(bytes), expected) << ::testing::PrintToString(bytes);

@@ -7,11 +7,11 @@ namespace p2f::testing {
 
 // What one of the child's output descriptors is connected to.
 enum class streamSetup {
-  pipe,            // a pipe that the parent reads to the end
-  closed,          // no descriptor at all
-  deviceFull,      // /dev/full: every write fails with ENOSPC
-  readerGone,      // a pipe whose read end was closed before the child started
-  nonBlockingPipe, // a pipe set to O_NONBLOCK, read slowly by the parent
+  pipe,             // a pipe that the parent reads to the end
+  closed,           // no descriptor at all
+  deviceFull,       // /dev/full: every write fails with ENOSPC
+  readerGone,       // a pipe whose read end was closed before the child started
+  nonBlockingPipe,  // a pipe set to O_NONBLOCK, read slowly by the parent
 };
 
 // How SIGPIPE stands when the program starts.

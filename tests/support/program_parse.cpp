@@ -23,7 +23,7 @@ parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
     cli::writeFailureMessage(sink, outcome.message);
     line.message = sink.text();
   }
-  line.lastSelected = outcome.lastSelected == &schema.p2f ? "p2f"
+  line.lastSelected = outcome.lastSelected == &schema.p2f    ? "p2f"
                       : outcome.lastSelected == &schema.root ? "root"
                                                              : "other";
   line.record = !root.p2f.has_value() ? "absent" : root.p2f->help ? "true" : "false";

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/records.hpp"
+#include "app/schema.hpp"
+#include "cli/grammar.hpp"
+
+namespace p2f::testing {
+namespace {
+
+// Checks one command and those below it against what the grammar and the
+// help writer can handle; returns the depth of the deepest command.
+std::size_t checkCommand(const cli::commandNode& command) {
+  std::set<std::string> optionNames;
+  for (const cli::optionDef& option : command.options) {
+    EXPECT_FALSE(option.longName.empty());
+    EXPECT_LE(option.shortName.size(), 1U) << option.longName;
+    for (const char byte : option.longName) {
+      EXPECT_TRUE((byte >= 'a' && byte <= 'z') || byte == '-') << option.longName;
+    }
+    EXPECT_TRUE(option.isBoolean);
+    EXPECT_NE(option.target, nullptr);
+    EXPECT_TRUE(optionNames.insert(std::string(option.longName)).second) << option.longName;
+    if (!option.shortName.empty()) {
+      EXPECT_TRUE(optionNames.insert(std::string(option.shortName)).second) << option.shortName;
+    }
+  }
+  std::set<std::string> commandNames;
+  std::size_t deepest = 0;
+  for (const cli::commandNode* subcommand : command.subcommands) {
+    EXPECT_EQ(subcommand->parent, &command);
+    EXPECT_NE(subcommand->slot, nullptr);
+    EXPECT_FALSE(subcommand->name.empty());
+    EXPECT_FALSE(cli::isOptionToken(std::string(subcommand->name).c_str()));
+    EXPECT_TRUE(commandNames.insert(std::string(subcommand->name)).second) << subcommand->name;
+    deepest = std::max(deepest, checkCommand(*subcommand));
+  }
+  return deepest + 1;
+}
+
+TEST(programSchema, isWhatTheGrammarAndHelpWriterCanHandle) {
+  const app::programSchema schema("p2f-cli");
+  EXPECT_EQ(schema.root.parent, nullptr);
+  EXPECT_EQ(schema.root.slot, nullptr);
+  EXPECT_LE(checkCommand(schema.root), cli::searchableOptions::maxDepth);
+}
+
+// Each binding reaches the field it names.
+TEST(programSchema, bindsTheSubcommandAndTheOptionToTheirFields) {
+  const app::programSchema schema("p2f-cli");
+  app::cmdRoot root;
+  cli::commandRecord& created = schema.p2f.slot(root);
+  ASSERT_TRUE(root.p2f.has_value());
+  EXPECT_EQ(&created, &*root.p2f);
+  EXPECT_FALSE(root.p2f->help);
+  schema.p2fOptions[0].target(created, true);
+  EXPECT_TRUE(root.p2f->help);
+}
+
+}  // namespace
+}  // namespace p2f::testing
