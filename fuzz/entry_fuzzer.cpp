@@ -1,0 +1,138 @@
+// Runs the whole program on an argument vector made from the input: the
+// input split at NUL bytes (no argument can hold one), the first element the
+// invocation path, an empty input the empty vector. Checks what every run
+// must give, whatever the arguments.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/entry.hpp"
+#include "cli/byte_sink.hpp"
+
+namespace {
+
+class captureSink final : public p2f::cli::byteSink {
+ public:
+  const std::string& text() {
+    flush();
+    return bytes_;
+  }
+
+ private:
+  void emit(std::string_view bytes) override { bytes_.append(bytes); }
+  std::string bytes_;
+};
+
+void require(bool holds) {
+  if (!holds) {
+    std::abort();
+  }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The root command's name, worked out here without the program's code.
+std::string rootName(const std::string& path) {
+  if (path.empty()) {
+    return ".";
+  }
+  const std::size_t last = path.find_last_not_of('/');
+  if (last == std::string::npos) {
+    return "/";
+  }
+  const std::size_t slash = path.rfind('/', last);
+  return path.substr(slash == std::string::npos ? 0 : slash + 1,
+                     slash == std::string::npos ? last + 1 : last - slash);
+}
+
+struct run {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+run runOnce(const std::vector<std::string>& arguments) {
+  std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    pointers.push_back(argument.c_str());
+  }
+  captureSink out;
+  captureSink err;
+  const int status = p2f::app::runProgram(pointers, out, err);
+  return {out.text(), err.text(), status};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> arguments;
+  if (!input.empty()) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t nul = input.find('\0', start);
+      arguments.push_back(input.substr(start, nul - start));
+      if (nul == std::string::npos) {
+        break;
+      }
+      start = nul + 1;
+    }
+  }
+
+  const run first = runOnce(arguments);
+  // Exactly one stream answers, and the status follows the stream.
+  require(first.out.empty() != first.err.empty());
+  require(first.status == (first.err.empty() ? 0 : 255));
+
+  const std::string name = arguments.empty() ? "" : rootName(arguments[0]);
+  const std::string rootUsage = "Usage: " + name + " <command> [<args>]\n";
+  const std::string p2fUsage = "Usage: " + name + " p2f [--help]\n";
+  if (!first.out.empty()) {
+    const std::string rootHelp = rootUsage +
+                                 "\nOptions:\n"
+                                 "  --help, -h             display this help and exit\n"
+                                 "\nCommands:\n"
+                                 "  p2f                    Command to execute.\n";
+    const std::string p2fHelp = p2fUsage +
+                                "\nOptions:\n"
+                                "  --help, -h             Show help\n"
+                                "  --help, -h             display this help and exit\n";
+    require(first.out == "<nil>\n" || first.out == "&{false}\n" || first.out == "&{true}\n" ||
+            first.out == "\n" || first.out == rootHelp || first.out == p2fHelp);
+    // Only a run with arguments after the path can be anything but "<nil>".
+    require(arguments.size() > 1 || first.out == "<nil>\n");
+  } else {
+    // The usage line of the command reached, then one error line; tokens
+    // may carry line feeds into it, so only its start and end are fixed.
+    std::string_view report = first.err;
+    const bool rootReport = startsWith(report, rootUsage);
+    require(rootReport || startsWith(report, p2fUsage));
+    report.remove_prefix(rootReport ? rootUsage.size() : p2fUsage.size());
+    require(startsWith(report, "error: "));
+    report.remove_prefix(7);
+    require(!report.empty() && report.back() == '\n');
+    require(startsWith(report, "invalid subcommand: ") || startsWith(report, "unknown argument ") ||
+            startsWith(report, "error processing ") ||
+            startsWith(report, "too many positional arguments at '"));
+    // Only the surplus failure happens after p2f without naming a token
+    // that follows it; invalid subcommands are met at the root.
+    if (startsWith(report, "invalid subcommand: ")) {
+      require(rootReport);
+    }
+    if (startsWith(report, "too many positional arguments at '")) {
+      require(!rootReport);
+    }
+  }
+
+  // Nothing is carried from one run to the next.
+  const run second = runOnce(arguments);
+  require(second.out == first.out && second.err == first.err && second.status == first.status);
+  return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs the program under valgrind's memcheck for the end-to-end command lines
+# and stream states, and fails on any invalid read or write, any use of an
+# uninitialised value, and any leak.
+# Usage: memcheck.sh PROGRAM
+set -uo pipefail
+program="$1"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+failures=0
+runs=0
+
+check() {
+  # $1: how the streams are set up; the rest: the argument vector after the path.
+  local streams="$1"
+  shift
+  local status
+  # valgrind reports on descriptor 9, so that the program's own 1 and 2 can
+  # be closed or full.
+  local memcheck=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
+    --log-fd=9 "$program" "$@")
+  case "$streams" in
+    normal) "${memcheck[@]}" 9>"$log" >/dev/null 2>&1 ;;
+    closed) "${memcheck[@]}" 9>"$log" >&- 2>&- ;;
+    full) "${memcheck[@]}" 9>"$log" >/dev/full 2>/dev/full ;;
+  esac
+  status=$?
+  runs=$((runs + 1))
+  if [ "$status" -eq 99 ] || [ -s "$log" ]; then
+    failures=$((failures + 1))
+    echo "memcheck: errors with streams $streams, arguments:" "$@"
+    cat "$log"
+  fi
+}
+
+long_token="$(head -c 131071 /dev/zero | tr '\0' 'x')"
+many_tokens=()
+for _ in $(seq 1 20000); do many_tokens+=("-h=1"); done
+
+for streams in normal closed full; do
+  check "$streams"
+  check "$streams" p2f
+  check "$streams" p2f -help --h=0 ---help=T
+  check "$streams" -h
+  check "$streams" p2f --help
+  check "$streams" --version
+  check "$streams" --bogus p2f -h
+  check "$streams" x
+  check "$streams" p2f x y
+  check "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
+  check "$streams" "$long_token"
+  check "$streams" p2f "-h=$long_token"
+  check "$streams" p2f "${many_tokens[@]}"
+  check "$streams" p2f "${many_tokens[@]}" surplus
+done
+
+echo "memcheck: $((runs - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
