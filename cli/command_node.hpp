@@ -10,6 +10,8 @@ namespace p2f::cli {
 // One option of a command. It can be named on the command line only once its
 // command has been selected.
 struct optionDef {
+  // Names hold no "=" and no NUL: a token names an option up to its first
+  // "=" or its end.
   std::string_view longName;
   // One byte, or empty when the option has no short name.
   std::string_view shortName;

@@ -10,8 +10,9 @@ namespace p2f::cli {
 // while the bindings below turn them back into the declared type.
 struct commandRecord {};
 
-// Stores a boolean option's value into its target field.
-using booleanTarget = void (*)(commandRecord& record, bool value);
+// Finds a boolean option's target field in a record. The grammar looks the
+// field up once, when the record is created, and stores into it directly.
+using booleanTarget = bool& (*)(commandRecord& record);
 
 // Creates a subcommand's record, every field at its initial value, in its slot
 // of the parent's record, and returns the new record.
@@ -38,8 +39,8 @@ constexpr booleanTarget bindBoolean() {
   static_assert(std::is_same_v<typename traits::field, bool>,
                 "a boolean option needs a bool field");
   static_assert(std::is_base_of_v<commandRecord, typename traits::record>);
-  return [](commandRecord& record, bool value) {
-    static_cast<typename traits::record&>(record).*Field = value;
+  return [](commandRecord& record) -> bool& {
+    return static_cast<typename traits::record&>(record).*Field;
   };
 }
 

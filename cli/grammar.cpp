@@ -16,18 +16,6 @@ bool tokenEquals(const char* token, std::string_view text) {
   return *token == '\0';
 }
 
-bool sameBytes(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) {
-    return false;
-  }
-  for (std::size_t at = 0; at < left.size(); ++at) {
-    if (left[at] != right[at]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::size_t tokenLength(const char* token) {
   std::size_t length = 0;
   while (token[length] != '\0') {
@@ -47,16 +35,38 @@ const char* skipHyphens(const char* token) {
   return token;
 }
 
+// The longest boolean word has five bytes; a longer value is measured in
+// full only when it goes into a message.
+constexpr std::size_t longestBooleanWord = 5;
+
+std::string_view valueView(const char* value) {
+  std::size_t length = 0;
+  while (length <= longestBooleanWord && value[length] != '\0') {
+    ++length;
+  }
+  return length <= longestBooleanWord ? std::string_view(value, length) : tokenView(value);
+}
+
+// Which built-in request an option token is: "-h" and "--help" ask for help,
+// "--version" for the version line; anything else is none (parsed). `body`
+// is the token behind its hyphens, and not empty.
+outcomeKind builtinRequest(std::size_t hyphens, const char* body) {
+  if (body[1] == '\0') {
+    return hyphens == 1 && body[0] == 'h' ? outcomeKind::helpRequested : outcomeKind::parsed;
+  }
+  if (hyphens == 2) {
+    if (tokenEquals(body, "help")) {
+      return outcomeKind::helpRequested;
+    }
+    if (tokenEquals(body, "version")) {
+      return outcomeKind::versionRequested;
+    }
+  }
+  return outcomeKind::parsed;
+}
+
 bool isEndOfOptions(const char* token) {
   return token[0] == '-' && token[1] == '-' && token[2] == '\0';
-}
-
-bool isHelpToken(const char* token) {
-  return (token[0] == '-' && token[1] == 'h' && token[2] == '\0') || tokenEquals(token, "--help");
-}
-
-bool isVersionToken(const char* token) {
-  return tokenEquals(token, "--version");
 }
 
 // The help scan: a help token before the first "--" turns any outcome but
@@ -66,7 +76,7 @@ bool helpTokenBeforeEndOfOptions(tokenList tokens) {
     if (isEndOfOptions(token)) {
       return false;
     }
-    if (isHelpToken(token)) {
+    if (tokenEquals(token, "-h") || tokenEquals(token, "--help")) {
       return true;
     }
   }
@@ -78,6 +88,10 @@ parseOutcome failure(failureKind kind, const char* token, const commandNode* cur
   return {.kind = outcomeKind::failed,
           .message = {.kind = kind, .token = tokenView(token), .failure = {value}},
           .lastSelected = current};
+}
+
+parseOutcome request(outcomeKind kind, const commandNode* current) {
+  return {.kind = kind, .message = {}, .lastSelected = current};
 }
 
 }  // namespace
@@ -95,136 +109,174 @@ const commandNode* lookupSubcommand(const commandNode& command, const char* toke
   return nullptr;
 }
 
-void searchableOptions::append(std::span<const optionDef> options, commandRecord& record) {
-  assert(depth_ < maxDepth && "the schema nests deeper than the grammar allows");
-  levels_[depth_++] = {options, &record};
+searchableOptions::searchableOptions() {
+  for (std::uint8_t& slot : oneByteNames_) {
+    slot = noOption;
+  }
 }
 
-searchableOptions::match searchableOptions::find(std::string_view name) const {
-  if (name.empty()) {
-    return {};
-  }
-  for (std::size_t depth = 0; depth < depth_; ++depth) {
-    for (const optionDef& option : levels_[depth].options) {
-      if (sameBytes(name, option.longName) || sameBytes(name, option.shortName)) {
-        return {&option, levels_[depth].record};
+void searchableOptions::append(std::span<const optionDef> options, commandRecord& record) {
+  assert(options.size() <= capacity - count_ && "the schema declares more options than fit");
+  for (const optionDef& option : options) {
+    assert(option.target != nullptr && "a declared option has a target field");
+    // An earlier option keeps a one-byte name that a later one repeats.
+    for (const std::string_view name : {option.longName, option.shortName}) {
+      if (name.size() == 1) {
+        std::uint8_t& slot = oneByteNames_[static_cast<unsigned char>(name[0])];
+        if (slot == noOption) {
+          slot = static_cast<std::uint8_t>(count_);
+        }
       }
     }
+    entries_[count_] = {.option = &option, .field = &option.target(record)};
+    ++count_;
   }
-  return {};
 }
 
-searchableOptions::match lookupOption(const searchableOptions& options, std::string_view name) {
+searchableOptions::match lookupOption(const searchableOptions& options, const char* name) {
   return options.find(name);
 }
 
-booleanConversion booleanFromWord(std::string_view value) {
-  static constexpr std::string_view trueWords[] = {"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::string_view falseWords[] = {"0", "f", "F", "FALSE", "false", "False"};
-  for (const std::string_view word : trueWords) {
-    if (sameBytes(value, word)) {
-      return {.converted = true, .value = true, .failure = {}};
-    }
+namespace {
+
+// The token pass: its whole state, set up in one place, and one step for
+// each kind of token. A step returns false when the pass stops, with the
+// reason in `outcome`.
+class tokenPass {
+ public:
+  tokenPass(const commandNode& root, commandRecord& rootRecord)
+      : current_(&root), currentRecord_(&rootRecord) {
+    searchable_.append(root.options, rootRecord);
   }
-  for (const std::string_view word : falseWords) {
-    if (sameBytes(value, word)) {
-      return {.converted = true, .value = false, .failure = {}};
+
+  // Reads the tokens up to the first help token, version token or failure,
+  // and returns where it stopped (the number of tokens when it did not).
+  //
+  // The checks come in a fixed order: every "--" is consumed, a second one
+  // too, before any other reading; then a plain token (no option token, see
+  // isOptionToken, or any token once options have ended); then an option
+  // token. The pass runs in two loops, one while options are open and one
+  // after the first "--", so that the common tokens meet no test of the
+  // end-of-options mark.
+  std::size_t run(tokenList tokens) {
+    std::size_t at = 0;
+    for (; at < tokens.size(); ++at) {
+      const char* token = tokens[at];
+      bool goesOn = true;
+      if (token[0] != '-' || token[1] == '\0') {
+        goesOn = takePlain(token);
+      } else if (token[1] != '-') {
+        // A single hyphen before a name, the common shape, is told apart
+        // without the hyphen loop.
+        goesOn = takeOption(token, 1, token + 1);
+      } else {
+        const char* body = skipHyphens(token + 2);
+        if (*body != '\0') {
+          goesOn = takeOption(token, static_cast<std::size_t>(body - token), body);
+        } else if (body == token + 2) {
+          optionsEnded_ = true;
+          ++at;
+          break;
+        } else {
+          goesOn = takePlain(token);
+        }
+      }
+      if (!goesOn) {
+        return at;
+      }
     }
+    for (; at < tokens.size(); ++at) {
+      const char* token = tokens[at];
+      if (!isEndOfOptions(token) && !takePlain(token)) {
+        return at;
+      }
+    }
+    return tokens.size();
   }
-  return {.converted = false, .value = false, .failure = {value}};
-}
+
+  [[nodiscard]] const commandNode* current() const { return current_; }
+  [[nodiscard]] bool optionsEnded() const { return optionsEnded_; }
+  [[nodiscard]] const char* firstSurplus() const { return firstSurplus_; }
+  parseOutcome outcome = request(outcomeKind::parsed, nullptr);
+
+ private:
+  // A plain token selects a subcommand while the current command has some,
+  // and is a surplus token once it has none.
+  bool takePlain(const char* token) {
+    if (current_->subcommands.empty()) {
+      if (firstSurplus_ == nullptr) {
+        firstSurplus_ = token;
+      }
+      return true;
+    }
+    const commandNode* selected = lookupSubcommand(*current_, token);
+    if (selected == nullptr) {
+      outcome = failure(failureKind::invalidSubcommand, token, current_);
+      return false;
+    }
+    assert(selected->slot != nullptr && "a subcommand has a slot in its parent's record");
+    currentRecord_ = &selected->slot(*currentRecord_);
+    searchable_.append(selected->options, *currentRecord_);
+    current_ = selected;
+    return true;
+  }
+
+  // An option token before the end of options: `body` follows its leading
+  // hyphens and is not empty.
+  [[gnu::always_inline]] bool takeOption(const char* token, std::size_t hyphens, const char* body) {
+    // The built-in requests win over any option of the same name, so only
+    // other forms of the name reach the options.
+    if (const outcomeKind builtin = builtinRequest(hyphens, body); builtin != outcomeKind::parsed) {
+      outcome = request(builtin, current_);
+      return false;
+    }
+    // However many hyphens lead, the name runs to the first "=", and the
+    // value is everything after it.
+    const searchableOptions::match match = lookupOption(searchable_, body);
+    if (match.nameEnd == nullptr) {
+      outcome = failure(failureKind::unknownArgument, token, current_);
+      return false;
+    }
+    assert(match.option->isBoolean && "every searchable option is a boolean");
+    // A boolean option named without a value, or with an empty one, is set.
+    bool value = true;
+    if (*match.nameEnd == '=' && match.nameEnd[1] != '\0') {
+      const char* valueStart = match.nameEnd + 1;
+      const std::string_view word =
+          valueStart[1] == '\0' ? std::string_view(valueStart, 1) : valueView(valueStart);
+      const booleanWord reading = booleanFromWord(word);
+      if (reading == booleanWord::notABoolean) {
+        outcome = failure(failureKind::errorProcessing, token, current_, word);
+        return false;
+      }
+      value = reading == booleanWord::trueWord;
+    }
+    *match.field = value;
+    return true;
+  }
+
+  const commandNode* current_;
+  commandRecord* currentRecord_;
+  searchableOptions searchable_;
+  bool optionsEnded_ = false;
+  // Of the surplus tokens only the first is kept: it is all that the
+  // message names.
+  const char* firstSurplus_ = nullptr;
+};
+
+}  // namespace
 
 parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord,
                               tokenList tokens) {
-  // The whole state of the pass. The surplus tokens are kept as the first of
-  // them, which is all that the message names.
-  const commandNode* current = &root;
-  commandRecord* currentRecord = &rootRecord;
-  searchableOptions searchable;
-  searchable.append(root.options, rootRecord);
-  bool optionsEnded = false;
-  const char* firstSurplus = nullptr;
-
-  parseOutcome outcome{.kind = outcomeKind::parsed, .message = {}, .lastSelected = &root};
-  std::size_t stoppedAt = tokens.size();
-  for (std::size_t at = 0; at < tokens.size(); ++at) {
-    const char* token = tokens[at];
-
-    // Every "--" is consumed, a second one too, before any other reading.
-    if (isEndOfOptions(token)) {
-      optionsEnded = true;
-      continue;
+  tokenPass pass(root, rootRecord);
+  const std::size_t stoppedAt = pass.run(tokens);
+  if (stoppedAt == tokens.size()) {
+    if (pass.firstSurplus() != nullptr) {
+      return failure(failureKind::tooManyPositionalArguments, pass.firstSurplus(), pass.current());
     }
-
-    if (optionsEnded || !isOptionToken(token)) {
-      if (current->subcommands.empty()) {
-        if (firstSurplus == nullptr) {
-          firstSurplus = token;
-        }
-        continue;
-      }
-      const commandNode* selected = lookupSubcommand(*current, token);
-      if (selected == nullptr) {
-        outcome = failure(failureKind::invalidSubcommand, token, current);
-        stoppedAt = at;
-        break;
-      }
-      assert(selected->slot != nullptr && "a subcommand has a slot in its parent's record");
-      currentRecord = &selected->slot(*currentRecord);
-      searchable.append(selected->options, *currentRecord);
-      current = selected;
-      continue;
-    }
-
-    // The built-in tokens win over any option of the same name.
-    if (isHelpToken(token)) {
-      outcome = {.kind = outcomeKind::helpRequested, .message = {}, .lastSelected = current};
-      stoppedAt = at;
-      break;
-    }
-    if (isVersionToken(token)) {
-      outcome = {.kind = outcomeKind::versionRequested, .message = {}, .lastSelected = current};
-      stoppedAt = at;
-      break;
-    }
-
-    // However many hyphens lead, the name runs to the first "=", and the
-    // value is everything after it.
-    const char* name = skipHyphens(token);
-    const char* nameEnd = name;
-    while (*nameEnd != '\0' && *nameEnd != '=') {
-      ++nameEnd;
-    }
-    const searchableOptions::match match =
-        lookupOption(searchable, std::string_view(name, static_cast<std::size_t>(nameEnd - name)));
-    if (match.option == nullptr) {
-      outcome = failure(failureKind::unknownArgument, token, current);
-      stoppedAt = at;
-      break;
-    }
-    assert(match.option->isBoolean && match.option->target != nullptr &&
-           "every searchable option is a boolean with a target field");
-    // A boolean option named without a value, or with an empty one, is set.
-    std::string_view value = "true";
-    if (*nameEnd == '=' && nameEnd[1] != '\0') {
-      value = tokenView(nameEnd + 1);
-    }
-    const booleanConversion conversion = booleanFromWord(value);
-    if (!conversion.converted) {
-      outcome = failure(failureKind::errorProcessing, token, current, value);
-      stoppedAt = at;
-      break;
-    }
-    match.option->target(*match.record, conversion.value);
+    return request(outcomeKind::parsed, pass.current());
   }
-
-  if (outcome.kind == outcomeKind::parsed) {
-    if (firstSurplus != nullptr) {
-      return failure(failureKind::tooManyPositionalArguments, firstSurplus, current);
-    }
-    outcome.lastSelected = current;
-    return outcome;
-  }
+  parseOutcome outcome = pass.outcome;
   if (outcome.kind == outcomeKind::helpRequested) {
     return outcome;
   }
@@ -234,7 +286,7 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
   // When options had ended, the scan would stop at that "--", before the
   // stop. The surplus failure never comes here: it is judged after the last
   // token, so no help token exists before the first "--".
-  if (!optionsEnded && helpTokenBeforeEndOfOptions(tokens.subspan(stoppedAt + 1))) {
+  if (!pass.optionsEnded() && helpTokenBeforeEndOfOptions(tokens.subspan(stoppedAt + 1))) {
     outcome.kind = outcomeKind::helpRequested;
   }
   return outcome;

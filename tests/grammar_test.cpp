@@ -151,17 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(booleanFromWord, readsExactlyTheTwelveWords) {
   for (const char* word : {"1", "t", "T", "TRUE", "true", "True"}) {
-    const cli::booleanConversion conversion = cli::booleanFromWord(word);
-    EXPECT_TRUE(conversion.converted && conversion.value) << word;
+    EXPECT_EQ(cli::booleanFromWord(word), cli::booleanWord::trueWord) << word;
   }
   for (const char* word : {"0", "f", "F", "FALSE", "false", "False"}) {
-    const cli::booleanConversion conversion = cli::booleanFromWord(word);
-    EXPECT_TRUE(conversion.converted && !conversion.value) << word;
+    EXPECT_EQ(cli::booleanFromWord(word), cli::booleanWord::falseWord) << word;
   }
   for (const char* word : {"", "yes", "on", "tRUE", "true ", " 1", "10", "truee", "FALSe"}) {
-    const cli::booleanConversion conversion = cli::booleanFromWord(word);
-    EXPECT_FALSE(conversion.converted) << word;
-    EXPECT_EQ(conversion.failure.value, word);
+    EXPECT_EQ(cli::booleanFromWord(word), cli::booleanWord::notABoolean) << word;
   }
 }
 

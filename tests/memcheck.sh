@@ -28,7 +28,8 @@ check() {
   runs=$((runs + 1))
   if [ "$status" -eq 99 ] || [ -s "$log" ]; then
     failures=$((failures + 1))
-    echo "memcheck: errors with streams $streams, arguments:" "$@"
+    local shown="$*"
+    echo "memcheck: errors with streams $streams, arguments: ${shown:0:120}"
     cat "$log"
   fi
 }

@@ -11,7 +11,8 @@ namespace p2f::testing {
 namespace {
 
 // Checks one command and those below it against what the grammar and the
-// help writer can handle; returns the depth of the deepest command.
+// help writer can handle; returns the most options that one line of
+// selections from this command down makes searchable.
 std::size_t checkCommand(const cli::commandNode& command) {
   std::set<std::string> optionNames;
   for (const cli::optionDef& option : command.options) {
@@ -22,29 +23,32 @@ std::size_t checkCommand(const cli::commandNode& command) {
     }
     EXPECT_TRUE(option.isBoolean);
     EXPECT_NE(option.target, nullptr);
+    // The grammar reads a name up to "=" or the end of the token.
+    EXPECT_EQ(option.longName.find('='), std::string_view::npos) << option.longName;
+    EXPECT_NE(option.shortName, "=");
     EXPECT_TRUE(optionNames.insert(std::string(option.longName)).second) << option.longName;
     if (!option.shortName.empty()) {
       EXPECT_TRUE(optionNames.insert(std::string(option.shortName)).second) << option.shortName;
     }
   }
   std::set<std::string> commandNames;
-  std::size_t deepest = 0;
+  std::size_t most = 0;
   for (const cli::commandNode* subcommand : command.subcommands) {
     EXPECT_EQ(subcommand->parent, &command);
     EXPECT_NE(subcommand->slot, nullptr);
     EXPECT_FALSE(subcommand->name.empty());
     EXPECT_FALSE(cli::isOptionToken(std::string(subcommand->name).c_str()));
     EXPECT_TRUE(commandNames.insert(std::string(subcommand->name)).second) << subcommand->name;
-    deepest = std::max(deepest, checkCommand(*subcommand));
+    most = std::max(most, checkCommand(*subcommand));
   }
-  return deepest + 1;
+  return most + command.options.size();
 }
 
 TEST(programSchema, isWhatTheGrammarAndHelpWriterCanHandle) {
   const app::programSchema schema("p2f-cli");
   EXPECT_EQ(schema.root.parent, nullptr);
   EXPECT_EQ(schema.root.slot, nullptr);
-  EXPECT_LE(checkCommand(schema.root), cli::searchableOptions::maxDepth);
+  EXPECT_LE(checkCommand(schema.root), cli::searchableOptions::capacity);
 }
 
 // Each binding reaches the field it names.
@@ -55,7 +59,7 @@ TEST(programSchema, bindsTheSubcommandAndTheOptionToTheirFields) {
   ASSERT_TRUE(root.p2f.has_value());
   EXPECT_EQ(&created, &*root.p2f);
   EXPECT_FALSE(root.p2f->help);
-  schema.p2fOptions[0].target(created, true);
+  schema.p2fOptions[0].target(created) = true;
   EXPECT_TRUE(root.p2f->help);
 }
 
