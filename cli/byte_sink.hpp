@@ -15,7 +15,9 @@ namespace p2f::cli {
 // text being rendered.
 class byteSink {
  public:
-  static constexpr std::size_t capacity = 4096;
+  // Room for any help text or record line with a name of ordinary length;
+  // a larger buffer only costs the process stack pages it never needs.
+  static constexpr std::size_t capacity = 1024;
 
   byteSink() = default;
   byteSink(const byteSink&) = delete;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program under valgrind's memcheck for the end-to-end command lines
 # and stream states, and fails on any invalid read or write, any use of an
-# uninitialised value, and any leak.
+# uninitialised value, any leak, and any heap allocation at all: the program
+# answers every command line from its stack and static data.
 # Usage: memcheck.sh PROGRAM
 set -uo pipefail
 program="$1"
@@ -17,7 +18,7 @@ check() {
   local status
   # valgrind reports on descriptor 9, so that the program's own 1 and 2 can
   # be closed or full.
-  local memcheck=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
+  local memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
     --log-fd=9 "$program" "$@")
   case "$streams" in
     normal) "${memcheck[@]}" 9>"$log" >/dev/null 2>&1 ;;
@@ -26,15 +27,18 @@ check() {
   esac
   status=$?
   runs=$((runs + 1))
-  if [ "$status" -eq 99 ] || [ -s "$log" ]; then
+  if [ "$status" -eq 99 ] || ! grep -q "total heap usage: 0 allocs, 0 frees, 0 bytes" "$log" ||
+    ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
     failures=$((failures + 1))
     local shown="$*"
     echo "memcheck: errors with streams $streams, arguments: ${shown:0:120}"
-    cat "$log"
+    cut -c1-200 "$log"
   fi
 }
 
+# The kernel takes no argument longer than 131071 bytes.
 long_token="$(head -c 131071 /dev/zero | tr '\0' 'x')"
+long_value="${long_token:0:131068}"
 many_tokens=()
 for _ in $(seq 1 20000); do many_tokens+=("-h=1"); done
 
@@ -50,7 +54,7 @@ for streams in normal closed full; do
   check "$streams" p2f x y
   check "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
   check "$streams" "$long_token"
-  check "$streams" p2f "-h=$long_token"
+  check "$streams" p2f "-h=$long_value"
   check "$streams" p2f "${many_tokens[@]}"
   check "$streams" p2f "${many_tokens[@]}" surplus
 done
