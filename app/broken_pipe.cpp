@@ -1,6 +1,6 @@
 #include "app/broken_pipe.hpp"
 
-#include <signal.h>
+#include <csignal>
 
 namespace p2f::app {
 

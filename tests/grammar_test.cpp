@@ -182,6 +182,7 @@ TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
     digits.assign(length, 0);
     for (;;) {
       std::vector<std::string> tokens;
+      tokens.reserve(digits.size());
       for (const std::size_t digit : digits) {
         tokens.push_back(awkward[digit]);
       }
