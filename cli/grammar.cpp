@@ -1,6 +1,7 @@
 #include "cli/grammar.hpp"
 
 #include <cassert>
+#include <cstdlib>
 
 namespace p2f::cli {
 namespace {
@@ -116,7 +117,12 @@ searchableOptions::searchableOptions() {
 }
 
 void searchableOptions::append(std::span<const optionDef> options, commandRecord& record) {
-  assert(options.size() <= capacity - count_ && "the schema declares more options than fit");
+  // The schema, not the command line, decides how many options there are;
+  // one that declares more than fit is a fault of the program, and it stops
+  // here rather than write past the table.
+  if (options.size() > capacity - count_) {
+    std::abort();
+  }
   for (const optionDef& option : options) {
     assert(option.target != nullptr && "a declared option has a target field");
     // An earlier option keeps a one-byte name that a later one repeats.

@@ -13,19 +13,29 @@ clang-format --dry-run --Werror "${sources[@]}"
 for preset in release bench fuzz; do
   cmake --preset "$preset" >/dev/null
 done
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
 tidy() {
   # $1: the build tree whose compile commands to use; the rest: the files.
+  # Each file gets a log of its own, so that parallel runs do not mix lines.
   local build="$1"
   shift
-  printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
-    grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' || true
+  local file
+  for file in "$@"; do
+    printf '%s\0' "$file"
+  done | xargs -0 -P "$(nproc)" -I '{}' sh -c \
+    'clang-tidy -p "$1" --quiet "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1 || echo "$2" >>"$3/failed"' \
+    sh "$build" '{}' "$logs"
 }
 echo "== clang-tidy"
 mapfile -t program < <(git ls-files 'app/*.cpp' 'cli/*.cpp' 'tests/*.cpp' 'tests/support/*.cpp')
-report="$(tidy build/release "${program[@]}"; tidy build/bench bench/parse_benchmark.cpp;
-  tidy build/fuzz fuzz/entry_fuzzer.cpp fuzz/quoted_text_fuzzer.cpp)"
-if [ -n "$report" ]; then
-  echo "$report"
+tidy build/release "${program[@]}"
+tidy build/bench bench/parse_benchmark.cpp
+tidy build/fuzz fuzz/entry_fuzzer.cpp fuzz/quoted_text_fuzzer.cpp
+if [ -s "$logs/failed" ]; then
+  while read -r file; do
+    cat "$logs/$(echo "$file" | tr / _).log"
+  done <"$logs/failed"
   exit 1
 fi
 echo "clang-tidy: no warnings"
