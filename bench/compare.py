@@ -60,15 +60,19 @@ def c_literal(data: bytes) -> str:
     return '"' + "".join(f"\\x{byte:02x}" for byte in data) + '"'
 
 
+def build_floor(source, binary, defines=()):
+    """A floor program: plain C, linked statically like the release program."""
+    run(["gcc", "-O2", "-static", *defines, str(ROOT / "bench" / source), "-o", str(binary)])
+    return binary
+
+
 def build_floor_writer(name, argv, workdir):
     """A static C program that writes what p2f-cli writes for argv, at once."""
     text, fd, status = answer(argv)
     header = workdir / f"{name}.h"
     header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
-    binary = workdir / name
-    run(["gcc", "-O2", "-static", f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}",
-         f"-DFLOOR_STATUS={status}", str(ROOT / "bench" / "floor_writer.c"), "-o", str(binary)])
-    return binary
+    return build_floor("floor_writer.c", workdir / name,
+                       [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"])
 
 
 def instructions(binary, argv, big_stack=False):
@@ -132,7 +136,7 @@ def main():
 
     build()
     workdir = pathlib.Path(tempfile.mkdtemp(prefix="p2f-floors-"))
-    walker = BUILD / "bench" / "floor_walker"
+    walker = build_floor("floor_walker.c", workdir / "floor_walker")
     startup = {
         "p2f --help=true": ["p2f", "--help=true"],
         "-h": ["-h"],

@@ -40,8 +40,13 @@ const char* skipHyphens(const char* token) {
 // full only when it goes into a message.
 constexpr std::size_t longestBooleanWord = 5;
 
-std::string_view valueView(const char* value) {
-  std::size_t length = 0;
+// `value` is not empty; a value of one byte, the common case, is told
+// apart before the loop. Kept inline for the token pass.
+[[gnu::always_inline]] inline std::string_view valueView(const char* value) {
+  if (value[1] == '\0') {
+    return {value, 1};
+  }
+  std::size_t length = 1;
   while (length <= longestBooleanWord && value[length] != '\0') {
     ++length;
   }
@@ -71,13 +76,16 @@ bool isEndOfOptions(const char* token) {
 }
 
 // The help scan: a help token before the first "--" turns any outcome but
-// parsed into a help request.
+// parsed into a help request. It knows the help token as the pass does.
 bool helpTokenBeforeEndOfOptions(tokenList tokens) {
   for (const char* token : tokens) {
     if (isEndOfOptions(token)) {
       return false;
     }
-    if (tokenEquals(token, "-h") || tokenEquals(token, "--help")) {
+    const char* body = skipHyphens(token);
+    if (body != token && *body != '\0' &&
+        builtinRequest(static_cast<std::size_t>(body - token), body) ==
+            outcomeKind::helpRequested) {
       return true;
     }
   }
@@ -247,9 +255,7 @@ class tokenPass {
     // A boolean option named without a value, or with an empty one, is set.
     bool value = true;
     if (*match.nameEnd == '=' && match.nameEnd[1] != '\0') {
-      const char* valueStart = match.nameEnd + 1;
-      const std::string_view word =
-          valueStart[1] == '\0' ? std::string_view(valueStart, 1) : valueView(valueStart);
+      const std::string_view word = valueView(match.nameEnd + 1);
       const booleanWord reading = booleanFromWord(word);
       if (reading == booleanWord::notABoolean) {
         outcome = failure(failureKind::errorProcessing, token, current_, word);

@@ -5,33 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/entry.hpp"
-#include "cli/byte_sink.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "tests/support/expected_texts.hpp"
+#include "tests/support/in_process_run.hpp"
 
 namespace {
 
-class captureSink final : public p2f::cli::byteSink {
- public:
-  const std::string& text() {
-    flush();
-    return bytes_;
-  }
-
- private:
-  void emit(std::string_view bytes) override { bytes_.append(bytes); }
-  std::string bytes_;
-};
-
-void require(bool holds) {
-  if (!holds) {
-    std::abort();
-  }
-}
+using p2f::fuzzing::require;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -51,24 +35,6 @@ std::string rootName(const std::string& path) {
                      slash == std::string::npos ? last + 1 : last - slash);
 }
 
-struct run {
-  std::string out;
-  std::string err;
-  int status;
-};
-
-run runOnce(const std::vector<std::string>& arguments) {
-  std::vector<const char*> pointers;
-  pointers.reserve(arguments.size());
-  for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
-  }
-  captureSink out;
-  captureSink err;
-  const int status = p2f::app::runProgram(pointers, out, err);
-  return {out.text(), err.text(), status};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,26 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const run first = runOnce(arguments);
+  const p2f::testing::runResult first = p2f::testing::runInProcess(arguments);
   // Exactly one stream answers, and the status follows the stream.
   require(first.out.empty() != first.err.empty());
   require(first.status == (first.err.empty() ? 0 : 255));
 
   const std::string name = arguments.empty() ? "" : rootName(arguments[0]);
-  const std::string rootUsage = "Usage: " + name + " <command> [<args>]\n";
-  const std::string p2fUsage = "Usage: " + name + " p2f [--help]\n";
+  const std::string rootUsage = p2f::testing::rootUsageLine(name);
+  const std::string p2fUsage = p2f::testing::p2fUsageLine(name);
   if (!first.out.empty()) {
-    const std::string rootHelp = rootUsage +
-                                 "\nOptions:\n"
-                                 "  --help, -h             display this help and exit\n"
-                                 "\nCommands:\n"
-                                 "  p2f                    Command to execute.\n";
-    const std::string p2fHelp = p2fUsage +
-                                "\nOptions:\n"
-                                "  --help, -h             Show help\n"
-                                "  --help, -h             display this help and exit\n";
     require(first.out == "<nil>\n" || first.out == "&{false}\n" || first.out == "&{true}\n" ||
-            first.out == "\n" || first.out == rootHelp || first.out == p2fHelp);
+            first.out == "\n" || first.out == p2f::testing::rootHelpText(name) ||
+            first.out == p2f::testing::p2fHelpText(name));
     // Only a run with arguments after the path can be anything but "<nil>".
     require(arguments.size() > 1 || first.out == "<nil>\n");
   } else {
@@ -132,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Nothing is carried from one run to the next.
-  const run second = runOnce(arguments);
+  const p2f::testing::runResult second = p2f::testing::runInProcess(arguments);
   require(second.out == first.out && second.err == first.err && second.status == first.status);
   return 0;
 }

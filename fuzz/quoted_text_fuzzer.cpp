@@ -5,33 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "cli/byte_sink.hpp"
 #include "cli/printable.hpp"
 #include "cli/quoted_text.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "tests/support/string_sink.hpp"
 
 namespace {
 
-class captureSink final : public p2f::cli::byteSink {
- public:
-  const std::string& text() {
-    flush();
-    return bytes_;
-  }
-
- private:
-  void emit(std::string_view bytes) override { bytes_.append(bytes); }
-  std::string bytes_;
-};
-
-void require(bool holds) {
-  if (!holds) {
-    std::abort();
-  }
-}
+using p2f::fuzzing::require;
 
 int hexValue(char digit) {
   if (digit >= '0' && digit <= '9') {
@@ -162,7 +146,7 @@ std::string unquote(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  captureSink sink;
+  p2f::testing::stringSink sink;
   p2f::cli::writeQuoted(sink, input);
   require(unquote(sink.text()) == input);
   return 0;

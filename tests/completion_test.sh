@@ -3,8 +3,7 @@
 # COMP_CWORD, and checks the candidates it offers.
 set -u
 source "$1"
-failures=0
-passes=0
+source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
 expect() {
   # $1: the expected candidates, space-separated; the rest: the words typed,
@@ -16,12 +15,8 @@ expect() {
   COMPREPLY=()
   _p2f_cli
   local got="${COMPREPLY[*]:-}"
-  if [[ "$got" == "$expected" ]]; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    echo "completion: for '${COMP_WORDS[*]}' expected '$expected', got '$got'"
-  fi
+  [[ "$got" == "$expected" ]]
+  expect_status $? "completion: for '${COMP_WORDS[*]}' expected '$expected', got '$got'"
 }
 
 expect "p2f" p2f-cli ""
@@ -38,11 +33,6 @@ expect "--help -h" p2f-cli p2f --help=0 ""
 expect "" p2f-cli -- ""
 expect "" p2f-cli p2f -- ""
 
-if complete -p p2f-cli >/dev/null 2>&1; then
-  passes=$((passes + 1))
-else
-  failures=$((failures + 1))
-  echo "completion: no completion registered for p2f-cli"
-fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+complete -p p2f-cli >/dev/null 2>&1
+expect_status $? "completion: no completion registered for p2f-cli"
+finish

@@ -3,43 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.hpp"
-#include "tests/support/string_sink.hpp"
+#include "tests/support/expected_texts.hpp"
+#include "tests/support/in_process_run.hpp"
 
 namespace p2f::testing {
 namespace {
 
-struct runResult {
-  std::string out;
-  std::string err;
-  int status = -1;
-  int outWrites = 0;
-};
-
 runResult run(const std::vector<std::string>& arguments) {
-  std::vector<const char*> pointers;
-  pointers.reserve(arguments.size());
-  for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
-  }
-  stringSink out;
-  stringSink err;
-  runResult result;
-  result.status = app::runProgram(pointers, out, err);
-  result.out = out.text();
-  result.err = err.text();
-  result.outWrites = out.emits();
-  return result;
+  return runInProcess(arguments);
 }
 
-const std::string rootHelp =
-    "Usage: p2f-cli <command> [<args>]\n\nOptions:\n"
-    "  --help, -h             display this help and exit\n\nCommands:\n"
-    "  p2f                    Command to execute.\n";
-const std::string p2fHelp =
-    "Usage: p2f-cli p2f [--help]\n\nOptions:\n"
-    "  --help, -h             Show help\n"
-    "  --help, -h             display this help and exit\n";
+const std::string rootHelp = rootHelpText("p2f-cli");
+const std::string p2fHelp = p2fHelpText("p2f-cli");
 
 struct entryCase {
   std::vector<std::string> arguments;

@@ -6,6 +6,7 @@
 #include "app/schema.hpp"
 #include "cli/failure_message.hpp"
 #include "cli/help_writer.hpp"
+#include "tests/support/expected_texts.hpp"
 #include "tests/support/string_sink.hpp"
 
 namespace p2f::testing {
@@ -49,11 +50,8 @@ Options:
 TEST(helpText, keepsOddRootNamesByteForByte) {
   for (const std::string name : {"my prog", "%s%v%%", "a\nb\tc\r", "\xff\xfe", "/", "."}) {
     const app::programSchema schema(name);
-    EXPECT_EQ(helpText(schema.p2f), "Usage: " + name +
-                                        " p2f [--help]\n\nOptions:\n"
-                                        "  --help, -h             Show help\n"
-                                        "  --help, -h             display this help and exit\n")
-        << name;
+    EXPECT_EQ(helpText(schema.p2f), p2fHelpText(name)) << name;
+    EXPECT_EQ(helpText(schema.root), rootHelpText(name)) << name;
   }
 }
 

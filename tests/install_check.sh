@@ -7,22 +7,12 @@ build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
-failures=0
-passes=0
+source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 for file in bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli \
   share/zsh/site-functions/_p2f-cli share/doc/p2f-cli/README.md; do
-  if [ -f "$prefix/$file" ]; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    echo "install: missing $file"
-  fi
+  [ -f "$prefix/$file" ]
+  expect_status $? "install: missing $file"
 done
-if [ "$("$prefix/bin/p2f-cli" p2f -h=1)" == "&{true}" ]; then
-  passes=$((passes + 1))
-else
-  failures=$((failures + 1))
-  echo "install: the installed program does not answer"
-fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+[ "$("$prefix/bin/p2f-cli" p2f -h=1)" == "&{true}" ]
+expect_status $? "install: the installed program does not answer"
+finish

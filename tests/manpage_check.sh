@@ -5,20 +5,15 @@
 set -u
 page="$1"
 program="$2"
-failures=0
-passes=0
-
-report() {
-  if [ "$1" -eq 0 ]; then passes=$((passes + 1)); else failures=$((failures + 1)); echo "manpage: $2"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
 warnings="$(groff -man -ww -z "$page" 2>&1)"
 [ -z "$warnings" ]
-report $? "groff warns: $warnings"
+expect_status $? "manpage: groff warns: $warnings"
 if command -v mandoc >/dev/null; then
   warnings="$(mandoc -T lint "$page" 2>&1)"
   [ -z "$warnings" ]
-  report $? "mandoc warns: $warnings"
+  expect_status $? "manpage: mandoc warns: $warnings"
 fi
 
 # The examples: the lines between .nf and .fi under EXAMPLES, with roff's
@@ -36,7 +31,7 @@ check_example() {
   local got
   got="$(cd "$workdir" && PATH="$workdir:$PATH" bash -c "$command_line" 2>&1)"
   [ "$got" == "$expected" ]
-  report $? "example '$command_line' prints:
+  expect_status $? "manpage: example '$command_line' prints:
 $got
 but the page shows:
 $expected"
@@ -52,5 +47,4 @@ while IFS= read -r line; do
 done <<< "$examples"
 check_example
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

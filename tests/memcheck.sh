@@ -8,8 +8,7 @@ set -uo pipefail
 program="$1"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-failures=0
-runs=0
+source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
 check() {
   # $1: how the streams are set up; the rest: the argument vector after the path.
@@ -26,13 +25,13 @@ check() {
     full) "${memcheck[@]}" 9>"$log" >/dev/full 2>/dev/full ;;
   esac
   status=$?
-  runs=$((runs + 1))
   if [ "$status" -eq 99 ] || ! grep -q "total heap usage: 0 allocs, 0 frees, 0 bytes" "$log" ||
     ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
-    failures=$((failures + 1))
     local shown="$*"
-    echo "memcheck: errors with streams $streams, arguments: ${shown:0:120}"
+    fail "memcheck: errors with streams $streams, arguments: ${shown:0:120}"
     cut -c1-200 "$log"
+  else
+    pass
   fi
 }
 
@@ -59,5 +58,4 @@ for streams in normal closed full; do
   check "$streams" p2f "${many_tokens[@]}" surplus
 done
 
-echo "memcheck: $((runs - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

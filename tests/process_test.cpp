@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/child_process.hpp"
+#include "tests/support/expected_texts.hpp"
 
 namespace p2f::testing {
 namespace {
@@ -16,11 +17,8 @@ childRequest request(std::vector<std::string> arguments) {
   return r;
 }
 
-const std::string rootUsage = "Usage: p2f-cli <command> [<args>]\n";
-const std::string rootHelp = rootUsage +
-                             "\nOptions:\n"
-                             "  --help, -h             display this help and exit\n\nCommands:\n"
-                             "  p2f                    Command to execute.\n";
+const std::string rootUsage = rootUsageLine("p2f-cli");
+const std::string rootHelp = rootHelpText("p2f-cli");
 
 // The installed program, started as any other: its name comes from argv[0],
 // not from where the binary lies.

@@ -2,16 +2,13 @@
 
 #include "cli/failure_message.hpp"
 #include "cli/grammar.hpp"
+#include "tests/support/in_process_run.hpp"
 #include "tests/support/string_sink.hpp"
 
 namespace p2f::testing {
 
 parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
-  std::vector<const char*> pointers;
-  pointers.reserve(tokens.size());
-  for (const std::string& token : tokens) {
-    pointers.push_back(token.c_str());
-  }
+  const std::vector<const char*> pointers = pointersTo(tokens);
   const app::programSchema schema("prog");
   app::cmdRoot root;
   const cli::parseOutcome outcome = cli::parseCommandLine(schema.root, root, pointers);
