@@ -13,7 +13,7 @@ namespace p2f::app {
 // answer and the exit status do not depend on whether anyone reads them.
 class fdSink final : public cli::byteSink {
  public:
-  explicit fdSink(int descriptor) : descriptor_(descriptor) {}
+  explicit constexpr fdSink(int descriptor) : descriptor_(descriptor) {}
 
  private:
   void emit(std::string_view bytes) override;

@@ -19,7 +19,7 @@ class byteSink {
   // a larger buffer only costs the process stack pages it never needs.
   static constexpr std::size_t capacity = 1024;
 
-  byteSink() = default;
+  constexpr byteSink() = default;
   byteSink(const byteSink&) = delete;
   byteSink& operator=(const byteSink&) = delete;
 
@@ -39,7 +39,7 @@ class byteSink {
   virtual void emit(std::string_view bytes) = 0;
 
  private:
-  char buffer_[capacity];
+  char buffer_[capacity]{};
   std::size_t used_ = 0;
 };
 

@@ -62,7 +62,7 @@ class searchableOptions {
  public:
   // How many options the selected commands may declare together; a schema
   // is checked against it.
-  static constexpr std::size_t capacity = 32;
+  static constexpr std::size_t capacity = 8;
 
   // Makes the options of a newly selected command searchable, after those
   // already there, with their target fields in `record`.

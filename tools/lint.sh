@@ -10,7 +10,7 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' '*.c' '*.inc' | grep -v '^cl
 echo "== clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
-for preset in release bench fuzz; do
+for preset in release shipped bench fuzz; do
   cmake --preset "$preset" >/dev/null
 done
 logs="$(mktemp -d)"
@@ -28,8 +28,12 @@ tidy() {
     sh "$build" '{}' "$logs"
 }
 echo "== clang-tidy"
-mapfile -t program < <(git ls-files 'app/*.cpp' 'cli/*.cpp' 'tests/*.cpp' 'tests/support/*.cpp')
+# The program as shipped (musl, libc++'s headers), and the tests as built
+# (glibc).
+mapfile -t program < <(git ls-files 'app/*.cpp' 'cli/*.cpp')
 tidy build/release "${program[@]}"
+mapfile -t tests < <(git ls-files 'tests/*.cpp' 'tests/support/*.cpp')
+tidy build/shipped "${tests[@]}"
 tidy build/bench bench/parse_benchmark.cpp
 tidy build/fuzz fuzz/entry_fuzzer.cpp fuzz/quoted_text_fuzzer.cpp
 if [ -s "$logs/failed" ]; then

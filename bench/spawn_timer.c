@@ -1,0 +1,113 @@
+/* Times start-ups side by side: each round starts every program once, in an
+ * order that rotates from round to round, and records each one's wall time
+ * from the spawn to the end of waitpid. The ratio of the first program to
+ * each of the others is taken per round, so that a slow moment of the machine
+ * weighs on both sides of the ratio alike. Printed as one JSON object: for
+ * each program the median time and the median of the per-round ratios.
+ *
+ * Usage: spawn_timer ROUNDS WARMUP PROGRAM... -- ARG...
+ * Every program gets the same arguments; their output goes to /dev/null. */
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+enum { maxPrograms = 8 };
+
+static double nowSeconds(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+static double spawnOnce(const char* program, char** argv, const posix_spawn_file_actions_t* actions) {
+  argv[0] = (char*)program;
+  const double start = nowSeconds();
+  pid_t child;
+  if (posix_spawn(&child, program, actions, NULL, argv, environ) != 0) {
+    perror(program);
+    exit(2);
+  }
+  int status;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return nowSeconds() - start;
+}
+
+static int compareDoubles(const void* left, const void* right) {
+  const double a = *(const double*)left;
+  const double b = *(const double*)right;
+  return (a > b) - (a < b);
+}
+
+static double median(double* values, int count) {
+  qsort(values, (size_t)count, sizeof *values, compareDoubles);
+  return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    fprintf(stderr, "usage: spawn_timer ROUNDS WARMUP PROGRAM... -- ARG...\n");
+    return 2;
+  }
+  const int rounds = atoi(argv[1]);
+  const int warmup = atoi(argv[2]);
+  int programs = 0;
+  const char* program[maxPrograms];
+  int at = 3;
+  for (; at < argc && strcmp(argv[at], "--") != 0; ++at) {
+    if (programs == maxPrograms) {
+      fprintf(stderr, "spawn_timer: at most %d programs\n", maxPrograms);
+      return 2;
+    }
+    program[programs++] = argv[at];
+  }
+  if (programs < 2 || rounds < 1) {
+    fprintf(stderr, "spawn_timer: two programs or more, and one round or more\n");
+    return 2;
+  }
+  /* argv[at] is "--" (or the end): it becomes the children's argv[0]. */
+  char** childArgv = argv + (at < argc ? at : argc - 1);
+  if (at == argc) {
+    childArgv = (char*[]){NULL, NULL};
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+  double* times[maxPrograms];
+  double* ratios[maxPrograms];
+  for (int p = 0; p < programs; ++p) {
+    times[p] = malloc(sizeof(double) * (size_t)rounds);
+    ratios[p] = malloc(sizeof(double) * (size_t)rounds);
+  }
+  for (int round = -warmup; round < rounds; ++round) {
+    double took[maxPrograms];
+    for (int step = 0; step < programs; ++step) {
+      const int p = (step + (round < 0 ? 0 : round)) % programs;
+      took[p] = spawnOnce(program[p], childArgv, &actions);
+    }
+    if (round < 0) {
+      continue;
+    }
+    for (int p = 0; p < programs; ++p) {
+      times[p][round] = took[p];
+      ratios[p][round] = took[0] / took[p];
+    }
+  }
+  printf("{\"rounds\": %d, \"programs\": [", rounds);
+  for (int p = 0; p < programs; ++p) {
+    printf("%s{\"path\": \"%s\", \"median_seconds\": %.9f, \"first_over_this\": %.6f}",
+           p ? ", " : "", program[p], median(times[p], rounds), median(ratios[p], rounds));
+  }
+  printf("]}\n");
+  return 0;
+}
