@@ -12,7 +12,9 @@ namespace p2f::app {
 
 void sealRelocatedData() {
 #if !defined(__GLIBC__)
-  const auto* headers = reinterpret_cast<const Elf64_Phdr*>(getauxval(AT_PHDR));
+  // The auxiliary vector hands addresses over as integers.
+  const auto* headers =
+      reinterpret_cast<const Elf64_Phdr*>(getauxval(AT_PHDR));  // NOLINT(performance-no-int-to-ptr)
   const unsigned long count = getauxval(AT_PHNUM);
   const std::uintptr_t pageSize = getauxval(AT_PAGESZ);
   if (headers == nullptr || pageSize == 0) {
@@ -37,7 +39,8 @@ void sealRelocatedData() {
   const std::uintptr_t start = (base + relro->p_vaddr) & ~(pageSize - 1);
   const std::uintptr_t end = (base + relro->p_vaddr + relro->p_memsz) & ~(pageSize - 1);
   if (start < end) {
-    mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+    mprotect(reinterpret_cast<void*>(start), end - start,  // NOLINT(performance-no-int-to-ptr)
+             PROT_READ);
   }
 #endif
 }

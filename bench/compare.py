@@ -1,18 +1,31 @@
 #!/usr/bin/env python3
-"""Measures p2f-cli against floor programs written in plain C, side by side.
+"""Measures the shipped p2f-cli against floor programs, side by side.
 
-Builds the bench preset (the release program, statically linked, with the
-benchmarks) and one static C floor program per answer, then prints, for each
-workload, instruction counts (valgrind callgrind), peak resident memory (GNU
-time) and median wall times (hyperfine, paired round by round), each with its
-ratio to the floor and the target it must meet.
+Builds the release preset (the shipped program: a static PIE on musl) and
+three floors for each answer, each writing the same bytes on the same stream
+with the same status:
+  - none:  no C library at all (bench/floor_bare.c: own _start, one write,
+           exit_group), the physical limit;
+  - musl:  a static musl program whose main makes one write;
+  - glibc: the same program linked statically against glibc.
+Then prints, with the target each must meet:
+  - instructions of a whole run (valgrind callgrind);
+  - wall time of a start-up, by interleaved spawns: p2f-cli and one floor
+    at a time, each round starting both once, in alternating order, with the
+    ratio taken per round (bench/spawn_timer.c); the median of those ratios
+    is the figure (in brackets for the musl and glibc floors);
+  - peak resident memory (VmHWM, read at exit: bench/peak_rss.c);
+  - the size of the stripped binary;
+  - instructions per token over 100,000 and 200,000 tokens.
 
 Usage: bench/compare.py [--check] [--rounds N]
-  --check   exit 1 when a target on instruction counts is missed; those are
-            repeatable to the instruction. Memory and wall times are reported
+  --check   exit 1 when a target that repeats exactly is missed: instruction
+            counts and the binary's size. Wall time and memory are reported
             with their targets but not enforced: they move with the machine's
             load and its address-space layout.
-Needs: cmake, ninja, gcc, valgrind, hyperfine, GNU time (/usr/bin/time).
+  --rounds  spawn rounds per answer for the wall time (at least 2,000).
+Needs: cmake, ninja, clang, lld, libc++-14-dev, musl-tools, gcc, valgrind,
+binutils (strip).
 """
 
 import argparse
@@ -21,18 +34,21 @@ import os
 import pathlib
 import platform
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BUILD = ROOT / "build" / "bench"
-PROGRAM = BUILD / "p2f-cli"
+PROGRAM = ROOT / "build" / "release" / "p2f-cli"
 TOKENS = 100_000
 # Large argument vectors need a larger stack limit: the kernel takes a
 # quarter of it for the arguments.
 STACK_LIMIT = 256 << 20
+INSTRUCTION_TARGET = 5_000
+SIZE_TARGET = 64 * 1024
+PER_TOKEN_TARGET = 40
 
 
 def raise_stack_limit():
@@ -40,17 +56,17 @@ def raise_stack_limit():
 
 
 def run(args, **kwargs):
-    return subprocess.run(args, check=True, preexec_fn=raise_stack_limit, **kwargs)
+    return subprocess.run(args, check=True, **kwargs)
 
 
 def build():
-    run(["cmake", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
+    run(["cmake", "--preset", "release"], cwd=ROOT, stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", "--preset", "release"], cwd=ROOT, stdout=subprocess.DEVNULL)
 
 
 def answer(argv):
-    """What p2f-cli writes for argv[1:], on which descriptor, and its status."""
-    done = subprocess.run([str(PROGRAM)] + argv, capture_output=True)
+    """What p2f-cli writes for argv, on which descriptor, and its status."""
+    done = subprocess.run([str(PROGRAM)] + argv, capture_output=True, preexec_fn=raise_stack_limit)
     if done.stdout and done.stderr:
         sys.exit("compare: p2f-cli wrote on both streams")
     return (done.stdout or done.stderr), (1 if done.stdout else 2), done.returncode
@@ -60,19 +76,23 @@ def c_literal(data: bytes) -> str:
     return '"' + "".join(f"\\x{byte:02x}" for byte in data) + '"'
 
 
-def build_floor(source, binary, defines=()):
-    """A floor program: plain C, linked statically like the release program."""
-    run(["gcc", "-O2", "-static", *defines, str(ROOT / "bench" / source), "-o", str(binary)])
+def compile_c(compiler, source, binary, flags=()):
+    run([compiler, "-O2", "-Wall", "-Wextra", *flags, str(ROOT / "bench" / source), "-o", str(binary)])
     return binary
 
 
-def build_floor_writer(name, argv, workdir):
-    """A static C program that writes what p2f-cli writes for argv, at once."""
+def build_floors(name, argv, workdir):
+    """The three floors for the answer to argv: none, musl, glibc."""
     text, fd, status = answer(argv)
     header = workdir / f"{name}.h"
     header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
-    return build_floor("floor_writer.c", workdir / name,
-                       [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"])
+    defines = [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"]
+    return {
+        "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none",
+                          ["-static", "-nostdlib", "-fno-stack-protector", *defines]),
+        "musl": compile_c("musl-gcc", "floor_writer.c", workdir / f"{name}-musl", ["-static", *defines]),
+        "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
+    }
 
 
 def instructions(binary, argv, big_stack=False):
@@ -90,74 +110,95 @@ def instructions(binary, argv, big_stack=False):
     sys.exit(f"compare: callgrind gave no count for {binary}")
 
 
-def peak_rss_kb(binary, argv, runs=15):
-    samples = []
-    for _ in range(runs):
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", str(binary)] + argv,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        samples.append(int(done.stderr.strip().splitlines()[-1]))
-    return statistics.median(samples)
+def peak_kilobytes(tools, binary, argv, runs=21):
+    done = run([str(tools["peak_rss"]), str(runs), str(binary)] + argv, capture_output=True,
+               text=True, preexec_fn=raise_stack_limit)
+    return int(done.stdout)
 
 
-def median_wall_seconds(commands, runs):
-    with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        run(["hyperfine", "-N", "-i", "--warmup", "20", "--runs", str(runs), "--style", "none",
-             "--export-json", out.name] + commands, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        results = json.load(open(out.name))["results"]
-    return [result["median"] for result in results]
+def spawn_rounds(tools, programs, argv, rounds):
+    """Median wall time of each program, and the median per-round ratio of
+    the first to each."""
+    done = run([str(tools["spawn_timer"]), str(rounds), "200", *map(str, programs), "--", *argv],
+               capture_output=True, text=True)
+    return json.loads(done.stdout)["programs"]
 
 
-def paired_wall(program_cmd, floor_cmd, rounds, runs):
-    """Median times of both, and the median of their per-round ratios; the
-    order alternates so that neither always runs on a warmer machine."""
-    ratios, program_times, floor_times = [], [], []
-    for round_number in range(rounds):
-        if round_number % 2 == 0:
-            program_time, floor_time = median_wall_seconds([program_cmd, floor_cmd], runs)
-        else:
-            floor_time, program_time = median_wall_seconds([floor_cmd, program_cmd], runs)
-        ratios.append(program_time / floor_time)
-        program_times.append(program_time)
-        floor_times.append(floor_time)
-    return statistics.median(program_times), statistics.median(floor_times), statistics.median(ratios)
-
-
-def quote(argv):
-    return " ".join(arg if arg else "''" for arg in argv)
+def stripped_size(binary, workdir):
+    copy = workdir / "p2f-cli.stripped"
+    shutil.copy(binary, copy)
+    run(["strip", str(copy)])
+    return copy.stat().st_size
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
-    parser.add_argument("--rounds", type=int, default=10)
-    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--rounds", type=int, default=3000)
     options = parser.parse_args()
+    if options.rounds < 2000:
+        parser.error("--rounds: at least 2,000 rounds")
 
     build()
     workdir = pathlib.Path(tempfile.mkdtemp(prefix="p2f-floors-"))
-    walker = build_floor("floor_walker.c", workdir / "floor_walker")
-    startup = {
-        "p2f --help=true": ["p2f", "--help=true"],
-        "-h": ["-h"],
-        "p2f --help=yes (failure)": ["p2f", "--help=yes"],
+    tools = {name: compile_c("gcc", f"{name}.c", workdir / name) for name in ("spawn_timer", "peak_rss")}
+    outcomes = {
+        "parsed, p2f --help=true": ["p2f", "--help=true"],
+        "help, -h": ["-h"],
+        "failure, p2f --help=yes": ["p2f", "--help=yes"],
     }
-    floors = {label: build_floor_writer(f"floor{i}", argv, workdir)
-              for i, (label, argv) in enumerate(startup.items())}
-    nil_floor = build_floor_writer("floor_nil", [], workdir)
+    floors = {label: build_floors(f"floor{i}", argv, workdir) for i, (label, argv) in enumerate(outcomes.items())}
 
-    rows = []  # (measure, p2f-cli, floor, ratio, target, met)
+    rows = []  # (measure, p2f-cli, none, musl, glibc, ratio to none, target, met, enforced)
+    missed = []
 
-    def add(measure, mine, floor, target, enforced=True, unit=""):
-        # enforced: whether --check fails on it
-        ratio = mine / floor if floor else float("inf")
-        met = ratio <= target
-        rows.append((measure, f"{mine:,.0f}{unit}", f"{floor:,.0f}{unit}", f"{ratio:.3f}",
-                     f"<= {target:.2f}", "yes" if met else "NO", enforced))
+    def add(measure, mine, by_floor, target_text, met, enforced, fmt="{:,.0f}"):
+        ratio = mine / by_floor["none"] if by_floor["none"] else float("inf")
+        rows.append((measure, fmt.format(mine), *(fmt.format(by_floor[k]) for k in ("none", "musl", "glibc")),
+                     f"{ratio:.3f}", target_text, "yes" if met else "NO"))
+        if enforced and not met:
+            missed.append(measure)
 
-    for label, argv in startup.items():
-        add(f"instructions, {label}", instructions(PROGRAM, argv),
-            instructions(floors[label], argv), 1.15)
+    for label, argv in outcomes.items():
+        mine = instructions(PROGRAM, argv)
+        add(f"instructions, {label}", mine, {k: instructions(v, argv) for k, v in floors[label].items()},
+            f"<= {INSTRUCTION_TARGET:,}", mine <= INSTRUCTION_TARGET, True)
+
+    for label, argv in outcomes.items():
+        # Each floor is timed in a pair of its own with p2f-cli: a heavier
+        # program in the same rotation slows whatever starts after it.
+        chosen = floors[label]
+        pairs = {kind: spawn_rounds(tools, [PROGRAM, chosen[kind]], argv, options.rounds)
+                 for kind in ("none", "musl", "glibc")}
+        mine_us = statistics.median(pair[0]["median_seconds"] for pair in pairs.values()) * 1e6
+        floor_us = {kind: pair[1]["median_seconds"] * 1e6 for kind, pair in pairs.items()}
+        ratio = pairs["none"][1]["first_over_this"]
+        rows.append((f"wall time us, {label}", f"{mine_us:,.0f}", f"{floor_us['none']:,.0f}",
+                     f"{floor_us['musl']:,.0f} ({pairs['musl'][1]['first_over_this']:.3f})",
+                     f"{floor_us['glibc']:,.0f} ({pairs['glibc'][1]['first_over_this']:.3f})",
+                     f"{ratio:.3f}", "<= 1.10 (per-round ratio)", "yes" if ratio <= 1.10 else "NO"))
+
+    nil = build_floors("floor_nil", [], workdir)
+    mine = peak_kilobytes(tools, PROGRAM, [])
+    by_floor = {k: peak_kilobytes(tools, v, []) for k, v in nil.items()}
+    add("peak RSS KiB, no tokens", mine, by_floor, "<= 1.10x none", mine <= 1.10 * by_floor["none"], False)
+    many = ["p2f"] + ["-h=1"] * TOKENS
+    text, fd, status = answer(many)
+    header = workdir / "walk.h"
+    header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
+    walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
+                       ["-static", "-nostdlib", "-fno-stack-protector", "-DFLOOR_WALK",
+                        f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"])
+    mine = peak_kilobytes(tools, PROGRAM, many, runs=5)
+    walked = peak_kilobytes(tools, walker, many, runs=5)
+    rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",
+                 f"{mine / walked:.3f}", "<= 1.10x none", "yes" if mine <= 1.10 * walked else "NO"))
+
+    size = stripped_size(PROGRAM, workdir)
+    rows.append(("stripped binary, bytes", f"{size:,}", "", "", "", "", f"<= {SIZE_TARGET:,}",
+                 "yes" if size <= SIZE_TARGET else "NO"))
+    if size > SIZE_TARGET:
+        missed.append("stripped binary size")
 
     per_token = {}
     for count in (TOKENS, 2 * TOKENS):
@@ -173,45 +214,35 @@ def main():
     for kind in ("option", "surplus"):
         for count in (TOKENS, 2 * TOKENS):
             value = per_token[(kind, count)]
+            met = value <= PER_TOKEN_TARGET
             token_rows.append((f"instructions per {kind} token, {count:,} tokens", f"{value:.1f}",
-                               "<= 40", "yes" if value <= 40 else "NO"))
+                               f"<= {PER_TOKEN_TARGET}", "yes" if met else "NO"))
+            if not met:
+                missed.append(token_rows[-1][0])
         growth = per_token[(kind, 2 * TOKENS)] / per_token[(kind, TOKENS)]
-        token_rows.append((f"per-{kind}-token cost at {2 * TOKENS:,} / at {TOKENS:,}",
-                           f"{growth:.3f}", "~1.00 (linear)", "yes" if growth <= 1.05 else "NO"))
-
-    add("peak RSS KB, no tokens", peak_rss_kb(PROGRAM, []), peak_rss_kb(nil_floor, []), 1.10,
-        enforced=False)
-    many = ["p2f"] + ["-h=1"] * TOKENS
-    add(f"peak RSS KB, {TOKENS:,} tokens (floor walks them)", peak_rss_kb(PROGRAM, many),
-        peak_rss_kb(walker, many), 1.10, enforced=False)
-
-    for label, argv in startup.items():
-        program_time, floor_time, ratio = paired_wall(
-            quote([str(PROGRAM)] + argv), quote([str(floors[label])] + argv),
-            options.rounds, options.runs)
-        rows.append((f"median wall time, {label}", f"{program_time * 1e6:,.0f} us",
-                     f"{floor_time * 1e6:,.0f} us", f"{ratio:.3f}", "<= 1.10",
-                     "yes" if ratio <= 1.10 else "NO", False))
+        met = growth <= 1.05
+        token_rows.append((f"per-{kind}-token cost at {2 * TOKENS:,} / at {TOKENS:,}", f"{growth:.3f}",
+                           "~1.00 (linear)", "yes" if met else "NO"))
+        if not met:
+            missed.append(token_rows[-1][0])
 
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), platform.processor())
     print(f"Machine: {cpu}, {os.cpu_count()} cores, Linux {platform.release()}")
-    print(f"Command: bench/compare.py --rounds {options.rounds} --runs {options.runs}")
+    print(f"Command: bench/compare.py --rounds {options.rounds}")
     print()
-    print("| measure | p2f-cli | floor | ratio | target | met |")
-    print("|---|---|---|---|---|---|")
-    for measure, mine, floor, ratio, target, met, _ in rows:
-        print(f"| {measure} | {mine} | {floor} | {ratio} | {target} | {met} |")
+    print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none | target | met |")
+    print("|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
     print()
     print("| per token | value | target | met |")
     print("|---|---|---|---|")
-    for measure, value, target, met in token_rows:
-        print(f"| {measure} | {value} | {target} | {met} |")
+    for row in token_rows:
+        print("| " + " | ".join(row) + " |")
 
-    missed = [row for row in rows if row[5] == "NO" and row[6]] + \
-             [row for row in token_rows if row[3] == "NO"]
     if options.check and missed:
-        print(f"\ncompare: {len(missed)} target(s) missed", file=sys.stderr)
+        print(f"\ncompare: {len(missed)} enforced target(s) missed: {', '.join(missed)}", file=sys.stderr)
         return 1
     return 0
 

@@ -26,7 +26,8 @@ static double nowSeconds(void) {
   return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
 }
 
-static double spawnOnce(const char* program, char** argv, const posix_spawn_file_actions_t* actions) {
+static double spawnOnce(const char* program, char** argv,
+                        const posix_spawn_file_actions_t* actions) {
   argv[0] = (char*)program;
   const double start = nowSeconds();
   pid_t child;

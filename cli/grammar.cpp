@@ -215,14 +215,19 @@ class tokenPass {
 
  private:
   // A plain token selects a subcommand while the current command has some,
-  // and is a surplus token once it has none.
-  bool takePlain(const char* token) {
+  // and is a surplus token once it has none. The surplus case, which a long
+  // vector repeats, stays inline in the loops.
+  [[gnu::always_inline]] bool takePlain(const char* token) {
     if (current_->subcommands.empty()) {
       if (firstSurplus_ == nullptr) {
         firstSurplus_ = token;
       }
       return true;
     }
+    return selectSubcommand(token);
+  }
+
+  bool selectSubcommand(const char* token) {
     const commandNode* selected = lookupSubcommand(*current_, token);
     if (selected == nullptr) {
       outcome = failure(failureKind::invalidSubcommand, token, current_);

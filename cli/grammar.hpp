@@ -145,8 +145,8 @@ inline constexpr auto oneByteWords = [] {
 
 // Reads "1", "t", "T", "TRUE", "true", "True" as true and "0", "f", "F",
 // "FALSE", "false", "False" as false; anything else is no boolean.
-// Defined here so that the token pass inlines it.
-inline booleanWord booleanFromWord(std::string_view value) {
+// Defined here, and always inline, so that the token pass takes it in.
+[[gnu::always_inline]] inline booleanWord booleanFromWord(std::string_view value) {
   // By length first, so that most values are settled by one comparison.
   switch (value.size()) {
     case 1:

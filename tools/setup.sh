@@ -11,14 +11,14 @@
 set -euo pipefail
 exec 3>&1 1>&2
 
-# The shipped program: clang with libc++'s headers, lld, musl.
-run_packages=(cmake ninja-build clang lld libc++-14-dev musl-tools musl-dev)
+# The shipped program: g++ with libc++'s headers, lld, musl.
+run_packages=(cmake ninja-build g++ lld libc++-14-dev musl-tools musl-dev)
 # The glibc builds and their tests, the sanitizers and fuzzers, lint, the
 # printable-character table, the Debian package, the shell and fault checks,
 # the benchmarks.
 test_packages=(
   "${run_packages[@]}"
-  g++ gcc libgtest-dev libbenchmark-dev libicu-dev libclang-rt-14-dev
+  clang gcc libgtest-dev libbenchmark-dev libicu-dev libclang-rt-14-dev
   clang-format clang-tidy python3 git unicode-data
   valgrind strace groff-base mandoc zsh tmux
   dpkg-dev debhelper fakeroot lintian file binutils
