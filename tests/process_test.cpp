@@ -143,6 +143,37 @@ TEST(program, deliversLargeOutputToASlowReader) {
   }
 }
 
+// Root names from a little under the output buffer's size to a little over
+// it put the buffer's end at every byte of each text: in the usage line, in
+// the padding runs of the help entries, and in a long token of a failure
+// report.
+TEST(program, writesTextsThatCrossTheBufferEndAtEveryOffset) {
+  const std::string value(40, 'v');
+  const std::string token = "bad" + std::string(40, 't');
+  for (std::size_t length = 900; length <= 1100; ++length) {
+    const std::string name(length, 'n');
+    struct expectation {
+      std::vector<std::string> arguments;
+      std::string out;
+      std::string err;
+    };
+    const expectation cases[] = {
+        {{name, "-h"}, rootHelpText(name), ""},
+        {{name, "p2f", "--help"}, p2fHelpText(name), ""},
+        {{name, "p2f", "--help=" + value},
+         "",
+         p2fUsageLine(name) + "error: error processing --help=" + value +
+             ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n"},
+        {{name, token}, "", rootUsageLine(name) + "error: invalid subcommand: " + token + "\n"},
+    };
+    for (const expectation& c : cases) {
+      const childResult result = runChild(request(c.arguments));
+      EXPECT_TRUE(result.out == c.out && result.err == c.err)
+          << "root name of " << length << " bytes, " << c.arguments[1];
+    }
+  }
+}
+
 TEST(program, takesTheLargestArgumentVectors) {
   // The kernel takes no single argument longer than 131071 bytes and its NUL.
   const std::string value(131068, '1');

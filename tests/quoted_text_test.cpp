@@ -41,6 +41,15 @@ TEST(writeQuoted, escapesEachClassOfCharacter) {
       {"\U000E0001\U0010FFFF\U000F0000", R"("\U000e0001\U0010ffff\U000f0000")"},
       // Printable above U+FFFF.
       {"\U00010000", "\"\U00010000\""},
+      // Either side of the four-digit form's end: the last code points below
+      // U+10000 (not characters), and the first unassigned one and the very
+      // last one above it.
+      {"\ufffe", R"("\ufffe")"},
+      {"\uffff", R"("\uffff")"},
+      {"\U0001000C", R"("\U0001000c")"},
+      {"\U0010FFFF", R"("\U0010ffff")"},
+      // The replacement character is printable.
+      {"\ufffd", "\"\ufffd\""},
       // Invalid UTF-8: each byte on its own.
       {"\xff", R"("\xff")"},
       {"\x80\xbf", R"("\x80\xbf")"},
