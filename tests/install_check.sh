@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks that the tree holds what
 # a user expects, and that the installed program runs.
-# Usage: install_check.sh BUILD_DIR
+# Usage: install_check.sh BUILD_DIR ZSH_COMPLETION_DIR LICENSE_INSTALLED(ON|OFF)
 set -u
 build="$1"
+zsh_dir="$2"
+license="$3"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-for file in bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli \
-  share/zsh/site-functions/_p2f-cli share/doc/p2f-cli/README.md; do
+expected=(bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli
+  "$zsh_dir/_p2f-cli" share/doc/p2f-cli/README.md)
+[ "$license" == ON ] && expected+=(share/doc/p2f-cli/LICENSE)
+for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ]
   expect_status $? "install: missing $file"
 done
+installed="$(cd "$prefix" && find . -type f | sort | sed 's|^\./||')"
+[ "$installed" == "$(printf '%s\n' "${expected[@]}" | sort)" ]
+expect_status $? "install: the tree holds other files:
+$installed"
 [ "$("$prefix/bin/p2f-cli" p2f -h=1)" == "&{true}" ]
 expect_status $? "install: the installed program does not answer"
 finish

@@ -149,7 +149,11 @@ TEST(program, deliversLargeOutputToASlowReader) {
 // report.
 TEST(program, writesTextsThatCrossTheBufferEndAtEveryOffset) {
   const std::string value(40, 'v');
+  const std::string valueToken = "--help=" + value;
+  const std::string valueError = "error: error processing " + valueToken +
+                                 ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n";
   const std::string token = "bad" + std::string(40, 't');
+  const std::string tokenError = "error: invalid subcommand: " + token + "\n";
   for (std::size_t length = 900; length <= 1100; ++length) {
     const std::string name(length, 'n');
     struct expectation {
@@ -160,11 +164,8 @@ TEST(program, writesTextsThatCrossTheBufferEndAtEveryOffset) {
     const expectation cases[] = {
         {{name, "-h"}, rootHelpText(name), ""},
         {{name, "p2f", "--help"}, p2fHelpText(name), ""},
-        {{name, "p2f", "--help=" + value},
-         "",
-         p2fUsageLine(name) + "error: error processing --help=" + value +
-             ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n"},
-        {{name, token}, "", rootUsageLine(name) + "error: invalid subcommand: " + token + "\n"},
+        {{name, "p2f", valueToken}, "", p2fUsageLine(name) + valueError},
+        {{name, token}, "", rootUsageLine(name) + tokenError},
     };
     for (const expectation& c : cases) {
       const childResult result = runChild(request(c.arguments));

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Types into real interactive bash and zsh sessions, run in tmux, and reads
+# what TAB completes: "p2f-cli p<TAB>" must give p2f, "p2f-cli p2f --<TAB>"
+# must give --help.
+# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR
+set -u
+bash_file="$(realpath "$1")"
+zsh_dir="$(realpath "$2")"
+source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+for tool in tmux bash zsh; do
+  command -v "$tool" >/dev/null || { echo "completion: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
+done
+
+work="$(mktemp -d)"
+socket="$work/tmux"
+trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+# Waits until the last non-empty line of the pane is $2; true if it came.
+screen_shows() {
+  local pane="$1" expected="$2" line
+  for _ in $(seq 1 100); do
+    line="$(tmux -S "$socket" capture-pane -p -t "$pane" | sed '/^$/d' | tail -n 1)"
+    [ "$line" == "$expected" ] && return 0
+    sleep 0.05
+  done
+  echo "completion ($pane): the screen ends in '$line'"
+  return 1
+}
+
+# start NAME COMMAND...: a shell in a pane of its own, with prompt "$ ".
+start() {
+  local name="$1"
+  shift
+  tmux -S "$socket" new-session -d -s "$name" -x 120 -y 20 \
+    env -i HOME="$work" TERM=xterm PATH=/usr/bin:/bin PS1='$ ' "$@"
+}
+
+# complete NAME TYPED EXPECTED: types TYPED and TAB, expects the line
+# "$ EXPECTED" (tmux drops the spaces that end a line), then clears it.
+complete_line() {
+  local name="$1" typed="$2" expected="$3"
+  tmux -S "$socket" send-keys -t "$name" -l "$typed"
+  tmux -S "$socket" send-keys -t "$name" Tab
+  screen_shows "$name" "\$ $expected"
+  expect_status $? "completion ($name): '$typed' and TAB did not give '$expected'"
+  tmux -S "$socket" send-keys -t "$name" C-u
+}
+
+start bash bash --norc --noprofile -i
+tmux -S "$socket" send-keys -t bash "source '$bash_file'; clear" Enter
+screen_shows bash '$ ' >/dev/null
+complete_line bash "p2f-cli p" "p2f-cli p2f"
+complete_line bash "p2f-cli p2f --" "p2f-cli p2f --help"
+
+start zsh zsh -f -i
+tmux -S "$socket" send-keys -t zsh \
+  "fpath=('$zsh_dir' \$fpath); autoload -Uz compinit; compinit -u -D; clear" Enter
+screen_shows zsh '$' >/dev/null || true
+complete_line zsh "p2f-cli p" "p2f-cli p2f"
+complete_line zsh "p2f-cli p2f --" "p2f-cli p2f --help"
+finish

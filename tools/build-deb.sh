@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the working tree (tracked files and new
+# ones not ignored, as they stand) in a fresh directory, with
+# dpkg-buildpackage -us -uc -b, and copies the .deb files, the .changes and
+# the .buildinfo into OUT_DIR.
+# Usage: tools/build-deb.sh OUT_DIR [BUILD_PARENT]
+# BUILD_PARENT (default: a new temporary directory) is where the source tree
+# is copied to and built; the build's log is left there as build.log.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$(mkdir -p "$1" && cd "$1" && pwd)"
+parent="${2:-$(mktemp -d)}"
+mkdir -p "$parent/p2f-cli"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard |
+  xargs -0 cp --parents -t "$parent/p2f-cli")
+if ! (cd "$parent/p2f-cli" && dpkg-buildpackage -us -uc -b) >"$parent/build.log" 2>&1; then
+  tail -n 40 "$parent/build.log" >&2
+  echo "build-deb: dpkg-buildpackage failed; the whole log is $parent/build.log" >&2
+  exit 1
+fi
+cp "$parent"/*.deb "$parent"/*.changes "$parent"/*.buildinfo "$out/"

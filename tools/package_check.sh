@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks the Debian package as a maintainer would:
+# - it builds with dpkg-buildpackage, twice: in different directories, at
+#   different times, under umask 0022 and 0027; both builds must give
+#   byte-identical .deb files;
+# - lintian --pedantic --display-info --display-experimental reports no
+#   error, warning or info tag (overrides carry their reasons);
+# - Built-Using names the statically linked C library;
+# - the packaged program answers, is hardened, and the packaged completions
+#   complete in real bash and zsh sessions.
+# Usage: tools/package_check.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+for tool in dpkg-buildpackage dh lintian dpkg-deb; do
+  command -v "$tool" >/dev/null ||
+    { echo "package: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "== package: two builds"
+(umask 0022 && tools/build-deb.sh "$work/out-a" "$work/a/deeper/build")
+sleep 2
+(umask 0027 && tools/build-deb.sh "$work/out-b" "$work/b")
+(cd "$work/out-a" && sha256sum ./*.deb)
+for deb in "$work"/out-a/*.deb; do
+  if ! cmp -s "$deb" "$work/out-b/$(basename "$deb")"; then
+    echo "package: $(basename "$deb") differs between the two builds" >&2
+    exit 1
+  fi
+done
+echo "package: both builds are byte-identical"
+
+echo "== package: lintian"
+changes="$(ls "$work"/out-a/*.changes)"
+report="$(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info \
+  "$changes" 2>&1 | grep -v '^running with root privileges' || true)"
+[ -n "$report" ] && echo "$report"
+if grep -Eq '^[EWI]: ' <<<"$report" ||
+  ! lintian --pedantic --display-info --display-experimental --fail-on error,warning,info \
+    "$changes" >/dev/null 2>&1; then
+  echo "package: lintian reports tags" >&2
+  exit 1
+fi
+echo "package: lintian reports nothing"
+
+echo "== package: contents"
+deb="$(ls "$work"/out-a/p2f-cli_*.deb)"
+built_using="$(dpkg-deb -f "$deb" Built-Using)"
+echo "Built-Using: $built_using"
+grep -Eq '^musl \(= [^)]+\)$' <<<"$built_using" ||
+  { echo "package: Built-Using does not name the C library alone: '$built_using'" >&2; exit 1; }
+dpkg-deb -x "$deb" "$work/root"
+[ "$("$work/root/usr/bin/p2f-cli" p2f -h=1)" == "&{true}" ] ||
+  { echo "package: the packaged program does not answer" >&2; exit 1; }
+bash tests/hardening_check.sh "$work/root/usr/bin/p2f-cli"
+bash tests/shell_completion_check.sh "$work/root/usr/share/bash-completion/completions/p2f-cli" \
+  "$work/root/usr/share/zsh/vendor-completions"
