@@ -8,9 +8,7 @@
 set -u
 program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-for tool in readelf strace; do
-  command -v "$tool" >/dev/null || { echo "hardening: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
-done
+require_tools hardening readelf strace pgrep
 
 headers="$(readelf -lW "$program")"
 ! grep -q INTERP <<<"$headers"

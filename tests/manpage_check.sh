@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# Checks the manual page: groff (and mandoc, where installed) must report no
-# warning, and every example session in it must be what the program prints.
+# Checks the manual page: groff and mandoc must report no warning, and every
+# example session in it must be what the program prints.
 # Usage: manpage_check.sh MANPAGE PROGRAM
 set -u
 page="$1"
 program="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
+require_tools manpage groff mandoc
 warnings="$(groff -man -ww -z "$page" 2>&1)"
 [ -z "$warnings" ]
 expect_status $? "manpage: groff warns: $warnings"
-if command -v mandoc >/dev/null; then
-  warnings="$(mandoc -T lint "$page" 2>&1)"
-  [ -z "$warnings" ]
-  expect_status $? "manpage: mandoc warns: $warnings"
-fi
+warnings="$(mandoc -T lint "$page" 2>&1)"
+[ -z "$warnings" ]
+expect_status $? "manpage: mandoc warns: $warnings"
 
 # The examples: the lines between .nf and .fi under EXAMPLES, with roff's
 # \- turned back into hyphens. A line starting "$ " is a command, run with

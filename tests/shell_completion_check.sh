@@ -7,9 +7,7 @@ set -u
 bash_file="$(realpath "$1")"
 zsh_dir="$(realpath "$2")"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-for tool in tmux bash zsh; do
-  command -v "$tool" >/dev/null || { echo "completion: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
-done
+require_tools completion tmux bash zsh
 
 work="$(mktemp -d)"
 socket="$work/tmux"

@@ -6,7 +6,7 @@
 set -u
 program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-command -v strace >/dev/null || { echo "syscall faults: strace is missing (tools/setup.sh test installs it)"; exit 1; }
+require_tools "syscall faults" strace timeout readelf
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -20,7 +20,7 @@ test_packages=(
   "${run_packages[@]}"
   clang gcc libgtest-dev libbenchmark-dev libicu-dev libclang-rt-14-dev
   clang-format clang-tidy python3 git unicode-data
-  valgrind strace groff-base mandoc zsh tmux
+  valgrind strace procps groff-base mandoc zsh tmux
   dpkg-dev debhelper fakeroot lintian file binutils
 )
 

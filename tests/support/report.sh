@@ -22,3 +22,16 @@ finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]
 }
+
+# require_tools CHECK TOOL...: stops CHECK, failed, when a tool it needs is
+# missing; a missing tool never lets a check pass.
+require_tools() {
+  local check="$1" tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || {
+      echo "$check: $tool is missing (tools/setup.sh test installs it)"
+      exit 1
+    }
+  done
+}
