@@ -141,6 +141,11 @@ def main():
 
     build()
     workdir = pathlib.Path(tempfile.mkdtemp(prefix="p2f-floors-"))
+    # Start-up time and memory are measured on a copy beside the floors: a
+    # file's page faults cost what its file system makes them cost, and the
+    # build tree may lie on another one (an overlay, say) than the floors.
+    program = workdir / "p2f-cli"
+    shutil.copy2(PROGRAM, program)
     tools = {name: compile_c("gcc", f"{name}.c", workdir / name) for name in ("spawn_timer", "peak_rss")}
     outcomes = {
         "parsed, p2f --help=true": ["p2f", "--help=true"],
@@ -168,7 +173,7 @@ def main():
         # Each floor is timed in a pair of its own with p2f-cli: a heavier
         # program in the same rotation slows whatever starts after it.
         chosen = floors[label]
-        pairs = {kind: spawn_rounds(tools, [PROGRAM, chosen[kind]], argv, options.rounds)
+        pairs = {kind: spawn_rounds(tools, [program, chosen[kind]], argv, options.rounds)
                  for kind in ("none", "musl", "glibc")}
         mine_us = statistics.median(pair[0]["median_seconds"] for pair in pairs.values()) * 1e6
         floor_us = {kind: pair[1]["median_seconds"] * 1e6 for kind, pair in pairs.items()}
@@ -179,7 +184,7 @@ def main():
                      f"{ratio:.3f}", "<= 1.10 (per-round ratio)", "yes" if ratio <= 1.10 else "NO"))
 
     nil = build_floors("floor_nil", [], workdir)
-    mine = peak_kilobytes(tools, PROGRAM, [])
+    mine = peak_kilobytes(tools, program, [])
     by_floor = {k: peak_kilobytes(tools, v, []) for k, v in nil.items()}
     add("peak RSS KiB, no tokens", mine, by_floor, "<= 1.10x none", mine <= 1.10 * by_floor["none"], False)
     many = ["p2f"] + ["-h=1"] * TOKENS
@@ -189,7 +194,7 @@ def main():
     walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
                        ["-static", "-nostdlib", "-fno-stack-protector", "-DFLOOR_WALK",
                         f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"])
-    mine = peak_kilobytes(tools, PROGRAM, many, runs=5)
+    mine = peak_kilobytes(tools, program, many, runs=5)
     walked = peak_kilobytes(tools, walker, many, runs=5)
     rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",
                  f"{mine / walked:.3f}", "<= 1.10x none", "yes" if mine <= 1.10 * walked else "NO"))
