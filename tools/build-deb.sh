@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the working tree (tracked files and new
-# ones not ignored, as they stand) in a fresh directory, with
-# dpkg-buildpackage -us -uc -b, and copies the .deb files, the .changes and
+# ones not ignored, as they stand) in a fresh directory: the source package
+# with dpkg-source -b, then the binary packages with dpkg-buildpackage -us
+# -uc -b. Copies the .dsc and its tarball, the .deb files, the .changes and
 # the .buildinfo into OUT_DIR.
 # Usage: tools/build-deb.sh OUT_DIR [BUILD_PARENT]
 # BUILD_PARENT (default: a new temporary directory) is where the source tree
@@ -13,9 +14,10 @@ parent="${2:-$(mktemp -d)}"
 mkdir -p "$parent/p2f-cli"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
   xargs -0 cp --parents -t "$parent/p2f-cli")
-if ! (cd "$parent/p2f-cli" && dpkg-buildpackage -us -uc -b) >"$parent/build.log" 2>&1; then
+if ! { (cd "$parent" && dpkg-source -b p2f-cli) &&
+  (cd "$parent/p2f-cli" && dpkg-buildpackage -us -uc -b); } >"$parent/build.log" 2>&1; then
   tail -n 40 "$parent/build.log" >&2
   echo "build-deb: dpkg-buildpackage failed; the whole log is $parent/build.log" >&2
   exit 1
 fi
-cp "$parent"/*.deb "$parent"/*.changes "$parent"/*.buildinfo "$out/"
+cp "$parent"/*.dsc "$parent"/*.tar.* "$parent"/*.deb "$parent"/*.changes "$parent"/*.buildinfo "$out/"

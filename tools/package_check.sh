@@ -4,7 +4,8 @@
 #   different times, under umask 0022 and 0027; both builds must give
 #   byte-identical .deb files;
 # - lintian --pedantic --display-info --display-experimental reports no
-#   error, warning or info tag (overrides carry their reasons);
+#   error, warning or info tag on the source package or the binary ones
+#   (overrides carry their reasons);
 # - Built-Using names the statically linked C library;
 # - the packaged program answers, is hardened, and the packaged completions
 #   complete in real bash and zsh sessions.
@@ -33,13 +34,11 @@ done
 echo "package: both builds are byte-identical"
 
 echo "== package: lintian"
-changes="$(ls "$work"/out-a/*.changes)"
-report="$(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info \
-  "$changes" 2>&1 | grep -v '^running with root privileges' || true)"
+packages=("$work"/out-a/*.dsc "$work"/out-a/*.changes)
+lint=(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info)
+report="$("${lint[@]}" "${packages[@]}" 2>&1 | grep -v '^running with root privileges' || true)"
 [ -n "$report" ] && echo "$report"
-if grep -Eq '^[EWI]: ' <<<"$report" ||
-  ! lintian --pedantic --display-info --display-experimental --fail-on error,warning,info \
-    "$changes" >/dev/null 2>&1; then
+if grep -Eq '^[EWI]: ' <<<"$report" || ! "${lint[@]}" "${packages[@]}" >/dev/null 2>&1; then
   echo "package: lintian reports tags" >&2
   exit 1
 fi
