@@ -16,7 +16,7 @@ namespace p2f::cli {
 class byteSink {
  public:
   // Room for any help text or record line with a name of ordinary length;
-  // a larger buffer only costs the process stack pages it never needs.
+  // a larger buffer only costs the process pages it never needs.
   static constexpr std::size_t capacity = 1024;
 
   constexpr byteSink() = default;

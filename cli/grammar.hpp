@@ -61,7 +61,8 @@ constexpr bool endsName(char byte) {
 class searchableOptions {
  public:
   // How many options the selected commands may declare together; a schema
-  // is checked against it.
+  // is checked against it. The table lives on the stack of the token pass,
+  // so it holds a few times what a small schema declares and no more.
   static constexpr std::size_t capacity = 8;
 
   // Makes the options of a newly selected command searchable, after those
