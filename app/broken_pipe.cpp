@@ -15,9 +15,6 @@ void setBrokenPipeAction(void (*handler)(int)) {
 }  // namespace
 
 void restoreBrokenPipeSignal() {
-  sigset_t brokenPipe;
-  sigemptyset(&brokenPipe);
-  sigaddset(&brokenPipe, SIGPIPE);
   // A signal that is not blocked cannot be pending here: it would have been
   // delivered or discarded before the program's first instruction. So the
   // usual start, SIGPIPE unblocked, needs only the default action back. When
@@ -33,6 +30,9 @@ void restoreBrokenPipeSignal() {
   // it has written anything.
   setBrokenPipeAction(SIG_IGN);
   setBrokenPipeAction(SIG_DFL);
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
 }
 

@@ -81,15 +81,22 @@ def compile_c(compiler, source, binary, flags=()):
     return binary
 
 
-def build_floors(name, argv, workdir):
-    """The three floors for the answer to argv: none, musl, glibc."""
+def floor_defines(name, argv, workdir):
+    """The answer to argv, as the defines that make a floor program write it."""
     text, fd, status = answer(argv)
     header = workdir / f"{name}.h"
     header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
-    defines = [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"]
+    return [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"]
+
+
+BARE_FLAGS = ["-static", "-nostdlib", "-fno-stack-protector"]
+
+
+def build_floors(name, argv, workdir):
+    """The three floors for the answer to argv: none, musl, glibc."""
+    defines = floor_defines(name, argv, workdir)
     return {
-        "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none",
-                          ["-static", "-nostdlib", "-fno-stack-protector", *defines]),
+        "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none", [*BARE_FLAGS, *defines]),
         "musl": compile_c("musl-gcc", "floor_writer.c", workdir / f"{name}-musl", ["-static", *defines]),
         "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
     }
@@ -188,12 +195,8 @@ def main():
     by_floor = {k: peak_kilobytes(tools, v, []) for k, v in nil.items()}
     add("peak RSS KiB, no tokens", mine, by_floor, "<= 1.10x none", mine <= 1.10 * by_floor["none"], False)
     many = ["p2f"] + ["-h=1"] * TOKENS
-    text, fd, status = answer(many)
-    header = workdir / "walk.h"
-    header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
     walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
-                       ["-static", "-nostdlib", "-fno-stack-protector", "-DFLOOR_WALK",
-                        f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"])
+                       [*BARE_FLAGS, "-DFLOOR_WALK", *floor_defines("walk", many, workdir)])
     mine = peak_kilobytes(tools, program, many, runs=5)
     walked = peak_kilobytes(tools, walker, many, runs=5)
     rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",

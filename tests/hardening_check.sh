@@ -11,6 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools hardening readelf strace pgrep
 
 headers="$(readelf -lW "$program")"
+type="$(readelf -h "$program" | awk '/Type:/ {print $2}')"
 ! grep -q INTERP <<<"$headers"
 expect_status $? "hardening: the program asks for a program interpreter"
 grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers"
@@ -18,8 +19,7 @@ expect_status $? "hardening: the stack is not marked non-executable"
 relro="$(awk '$1 == "GNU_RELRO" {print $3, $6}' <<<"$headers")"
 [ -n "$relro" ]
 expect_status $? "hardening: no RELRO segment"
-readelf -dW "$program" 2>/dev/null | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' ||
-  [ "$(readelf -h "$program" | awk '/Type:/ {print $2}')" == EXEC ]
+readelf -dW "$program" 2>/dev/null | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || [ "$type" == EXEC ]
 expect_status $? "hardening: a position-independent program without BIND_NOW"
 
 # Holds the program at its write for a moment and reads its mappings.
@@ -48,7 +48,7 @@ $own"
   if [ -n "$relro" ]; then
     read -r relro_start relro_size <<<"$relro"
     base=$((16#$(head -n 1 <<<"$own" | cut -d- -f1)))
-    [ "$(readelf -h "$program" | awk '/Type:/ {print $2}')" == EXEC ] && base=0
+    [ "$type" == EXEC ] && base=0
     # The whole pages of the region: the linker ends it on a page boundary.
     first=$(((base + relro_start) & ~4095))
     last=$(((base + relro_start + relro_size) & ~4095))

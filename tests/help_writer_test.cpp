@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/invocation_name.hpp"
 #include "app/schema.hpp"
@@ -114,25 +115,20 @@ TEST(helpText, followsTheLayoutForAnySchema) {
             "  --help, -h             display this help and exit\n");
 }
 
+// A command with nothing but a name and a parent.
+cli::commandNode bareCommand(std::string_view name, const cli::commandNode* parent) {
+  return {.name = name,
+          .help = {},
+          .parent = parent,
+          .options = {},
+          .subcommands = {},
+          .slot = nullptr};
+}
+
 TEST(usageLine, namesEveryCommandFromTheRootDown) {
-  const cli::commandNode top{.name = "top",
-                             .help = {},
-                             .parent = nullptr,
-                             .options = {},
-                             .subcommands = {},
-                             .slot = nullptr};
-  const cli::commandNode middle{.name = "middle",
-                                .help = {},
-                                .parent = &top,
-                                .options = {},
-                                .subcommands = {},
-                                .slot = nullptr};
-  const cli::commandNode bottom{.name = "bottom",
-                                .help = {},
-                                .parent = &middle,
-                                .options = {},
-                                .subcommands = {},
-                                .slot = nullptr};
+  const cli::commandNode top = bareCommand("top", nullptr);
+  const cli::commandNode middle = bareCommand("middle", &top);
+  const cli::commandNode bottom = bareCommand("bottom", &middle);
   stringSink sink;
   cli::writeUsageLine(sink, bottom);
   EXPECT_EQ(sink.text(), "Usage: top middle bottom\n");

@@ -33,13 +33,10 @@ declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
   [failure]=$'Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: bad\n'
   [long-failure]="Usage: p2f-cli <command> [<args>]"$'\n'"error: invalid subcommand: $long_token"$'\n')
 declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
-# How many bytes the first write carries: all of a short answer; of the long
-# failure, what comes before the token, which goes out on its own.
-declare -A first_piece=([parsed]=${#answer[parsed]} [help]=${#answer[help]}
-  [version]=${#answer[version]} [failure]=${#answer[failure]}
-  [long-failure]=${#answer[long-failure]})
+# How many bytes the first write carries where that is not the whole answer:
+# of the long failure, what comes before the token, which goes out on its own.
 long_prefix="Usage: p2f-cli <command> [<args>]"$'\n'"error: invalid subcommand: "
-first_piece[long-failure]=${#long_prefix}
+declare -A first_piece=([long-failure]=${#long_prefix})
 
 # One case: the faults (strace -e inject=... qualifiers, separated by
 # spaces), the outcome, and what must arrive on the answering stream:
@@ -57,7 +54,7 @@ check() {
     whole) expected="${answer[$outcome]}" ;;
     nothing) expected="" ;;
     from\ *) expected="${answer[$outcome]:${arrives#from }}" ;;
-    the\ rest) expected="${answer[$outcome]:${first_piece[$outcome]}}" ;;
+    the\ rest) expected="${answer[$outcome]:${first_piece[$outcome]:-${#answer[$outcome]}}}" ;;
   esac
   local answering="${stream[$outcome]}" other=$((3 - ${stream[$outcome]}))
   local problems=""

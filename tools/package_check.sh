@@ -36,9 +36,11 @@ echo "package: both builds are byte-identical"
 echo "== package: lintian"
 packages=("$work"/out-a/*.dsc "$work"/out-a/*.changes)
 lint=(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info)
-report="$("${lint[@]}" "${packages[@]}" 2>&1 | grep -v '^running with root privileges' || true)"
+lint_status=0
+report="$("${lint[@]}" "${packages[@]}" 2>&1)" || lint_status=$?
+report="$(grep -v '^running with root privileges' <<<"$report" || true)"
 [ -n "$report" ] && echo "$report"
-if grep -Eq '^[EWI]: ' <<<"$report" || ! "${lint[@]}" "${packages[@]}" >/dev/null 2>&1; then
+if [ "$lint_status" -ne 0 ] || grep -Eq '^[EWI]: ' <<<"$report"; then
   echo "package: lintian reports tags" >&2
   exit 1
 fi
