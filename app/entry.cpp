@@ -25,7 +25,7 @@ std::string_view recordLine(const cmdRoot& root) {
 
 }  // namespace
 
-int runProgram(std::span<const char* const> arguments, cli::byteSink& out, cli::byteSink& err) {
+int runProgram(std::span<const char* const> arguments, cli::fdWriter& out, cli::fdWriter& err) {
   cmdRoot root;
   // Without an invocation path there are no tokens either, and the outcome is
   // parsed: the root command's name is never shown, so it needs none.

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "cli/byte_sink.hpp"
+#include "cli/fd_writer.hpp"
 
 namespace p2f::app {
 
@@ -11,8 +11,8 @@ inline constexpr int exitCommandLineFailure = 255;
 
 // The whole run of the program, in-process: the argument vector (possibly
 // empty; its first element is the invocation path) in, the answer on `out`
-// or on `err` (never on both), and the exit status back. Both sinks are
-// flushed before it returns.
-int runProgram(std::span<const char* const> arguments, cli::byteSink& out, cli::byteSink& err);
+// or on `err` (never on both), and the exit status back. What it wrote has
+// left both writers when it returns.
+int runProgram(std::span<const char* const> arguments, cli::fdWriter& out, cli::fdWriter& err);
 
 }  // namespace p2f::app

@@ -29,8 +29,4 @@ bool isPrintable(char32_t codePoint) {
   return candidate != std::begin(printableRanges) && codePoint <= std::prev(candidate)->last;
 }
 
-std::string_view printableTableVersion() {
-  return printableUnicodeVersion;
-}
-
 }  // namespace p2f::cli

@@ -68,12 +68,12 @@ decodedCharacter decodeFront(std::string_view bytes) {
   return {codePoint, length};
 }
 
-void writeHex(byteSink& sink, char prefix, std::uint32_t value, int digits) {
+void writeHex(fdWriter& out, char prefix, std::uint32_t value, int digits) {
   static constexpr char hexDigits[] = "0123456789abcdef";
-  sink.put('\\');
-  sink.put(prefix);
+  out.put('\\');
+  out.put(prefix);
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    sink.put(hexDigits[(value >> shift) & 0xF]);
+    out.put(hexDigits[(value >> shift) & 0xF]);
   }
 }
 
@@ -101,31 +101,31 @@ constexpr char namedEscape(char32_t codePoint) {
 
 }  // namespace
 
-void writeQuoted(byteSink& sink, std::string_view bytes) {
-  sink.put('"');
+void writeQuoted(fdWriter& out, std::string_view bytes) {
+  out.put('"');
   while (!bytes.empty()) {
     const decodedCharacter character = decodeFront(bytes);
     const char32_t point = character.codePoint;
     if (point == notDecoded) {
-      writeHex(sink, 'x', static_cast<unsigned char>(bytes[0]), 2);
+      writeHex(out, 'x', static_cast<unsigned char>(bytes[0]), 2);
     } else if (point == '"' || point == '\\') {
-      sink.put('\\');
-      sink.put(static_cast<char>(point));
+      out.put('\\');
+      out.put(static_cast<char>(point));
     } else if (isPrintable(point)) {
-      sink.put(std::string_view(bytes.data(), character.length));
+      out.put(std::string_view(bytes.data(), character.length));
     } else if (const char letter = namedEscape(point); letter != 0) {
-      sink.put('\\');
-      sink.put(letter);
+      out.put('\\');
+      out.put(letter);
     } else if (point < ' ') {
-      writeHex(sink, 'x', point, 2);
+      writeHex(out, 'x', point, 2);
     } else if (point <= 0xFFFF) {
-      writeHex(sink, 'u', point, 4);
+      writeHex(out, 'u', point, 4);
     } else {
-      writeHex(sink, 'U', point, 8);
+      writeHex(out, 'U', point, 8);
     }
     bytes.remove_prefix(character.length);
   }
-  sink.put('"');
+  out.put('"');
 }
 
 }  // namespace p2f::cli

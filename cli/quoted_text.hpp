@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cli/byte_sink.hpp"
+#include "cli/fd_writer.hpp"
 
 namespace p2f::cli {
 
@@ -16,6 +16,6 @@ namespace p2f::cli {
 //   a valid UTF-8 sequence, is written \x and two lower-case hex digits;
 // - any other character is written \u and four, or above U+FFFF \U and
 //   eight, lower-case hex digits.
-void writeQuoted(byteSink& sink, std::string_view bytes);
+void writeQuoted(fdWriter& out, std::string_view bytes);
 
 }  // namespace p2f::cli

@@ -1,75 +1,99 @@
 # Toolchain for the shipped program: a static PIE linked against Debian's
-# musl, with no C++ runtime library at all.
+# musl, with no C++ run-time library at all. The presets and debian/rules
+# pair it with P2F_LIBC=musl.
 #
 # Why this arrangement:
 # - The program's whole life is one start-up, one pass and one write. glibc's
 #   static start-up runs some 40,000 instructions (CPU feature probes that trap
-#   to the hypervisor on virtual machines among them); musl's runs a few
-#   hundred. musl is MIT-licensed, so the static binary carries no relinking
+#   to the hypervisor on virtual machines among them); musl's runs about a
+#   thousand. musl is MIT-licensed, so the static binary carries no relinking
 #   duty.
 # - The program uses nothing from the C++ library that is not in its headers
 #   (string_view, span, optional), and it throws nothing and asks no type at
-#   run time. libc++'s headers (libc++-14-dev) work over any C library;
-#   libstdc++'s are configured for glibc and do not. So: libc++'s headers
-#   before musl's, and no C++ library, libc++abi or libgcc on the link line.
-#   Anything the code would need from a runtime shows as an undefined symbol
-#   at link time instead of slipping in.
-# - The compiler is g++, the one the glibc builds use: clang 14 compiles the
-#   token pass into 47 instructions per option token where g++ 12 needs 40
-#   (bench/compare.py). GCC's own freestanding headers (stddef.h, stdarg.h)
-#   stand between libc++'s and musl's; nothing of glibc's is searched.
-# - The link is written out in full (-nostdlib): musl's rcrt1.o (the start-up
-#   of a static PIE, which relocates the program itself), crti.o, the objects,
-#   libc.a, crtn.o. lld lays the program out in four segments, each starting
-#   on a page of its own in the file (-z separate-loadable-segments): headers,
-#   relocations and read-only data; code; RELRO; data. It keeps the dynamic
-#   section read-only (-z rodynamic), which spares start-up a fault in the
-#   RELRO page before the relocations are written.
-# - Hardened as Debian builds its binaries: PIE, -fstack-protector-strong,
-#   -fstack-clash-protection, RELRO and BIND_NOW, a non-executable stack.
-#   musl's static start-up does not apply RELRO itself; the program does,
-#   right after start (app/relro.cpp).
+#   run time. libc++'s headers work over any C library; libstdc++'s are
+#   configured for glibc and do not. So: libc++'s headers before musl's, and
+#   no C++ library, libc++abi or libgcc on the link line. Anything the code
+#   would need from a run-time shows as an undefined symbol at link time
+#   instead of slipping in.
+# - The compiler is g++, the one the glibc builds use, with GCC's own
+#   freestanding headers (stddef.h, stdarg.h) between libc++'s and musl's;
+#   nothing of glibc's is searched.
+# - The link takes no start files or libraries of its own (-nostdlib): the
+#   project adds musl's rcrt1.o (the start-up of a static PIE) and crti.o in
+#   front of the objects and libc.a and crtn.o behind them (P2F_MUSL_START_FILES,
+#   P2F_MUSL_END_FILES). lld lays the program out in segments that each start
+#   on a page of their own in the file (-z separate-loadable-segments), and
+#   keeps the dynamic section read-only (-z rodynamic).
+# - Hardened: PIE, -fstack-protector-strong, -fstack-clash-protection, a
+#   non-executable stack. The program holds no pointer in its data, so it
+#   has no relocations and no RELRO region to seal.
 #
-# Needs: g++, lld, libc++-14-dev, musl-dev (Debian 12 packages).
+# Each piece is looked for where the Debian releases put it; a missing one
+# stops the configuration with the package that brings it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-find_program(P2F_GXX NAMES g++-12 g++ REQUIRED)
+find_program(P2F_GXX NAMES g++)
+find_program(P2F_LLD NAMES ld.lld)
+if(NOT P2F_GXX)
+  message(FATAL_ERROR "musl toolchain: g++ is missing; install the Debian package g++")
+endif()
+if(NOT P2F_LLD)
+  message(FATAL_ERROR "musl toolchain: ld.lld is missing; install the Debian package lld")
+endif()
 set(CMAKE_CXX_COMPILER ${P2F_GXX})
 
-set(P2F_MUSL_LIB /usr/lib/x86_64-linux-musl CACHE PATH "musl's crt objects and libc.a")
-set(P2F_MUSL_INCLUDE /usr/include/x86_64-linux-musl CACHE PATH "musl's headers")
-set(P2F_LIBCXX_INCLUDE /usr/lib/llvm-14/include/c++/v1 CACHE PATH "libc++'s headers")
-foreach(required ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_INCLUDE}/stdio.h
-        ${P2F_LIBCXX_INCLUDE}/span)
-  if(NOT EXISTS ${required})
-    message(FATAL_ERROR "musl toolchain: ${required} is missing; install musl-tools, "
-                        "libc++-14-dev and lld (tools/setup.sh run does)")
+# libc++ 19 and later install their headers in /usr/include/c++/v1; older
+# releases only below their LLVM version's folder. The newest wins.
+file(GLOB p2f_versioned_libcxx LIST_DIRECTORIES true /usr/lib/llvm-*/include/c++/v1)
+list(SORT p2f_versioned_libcxx COMPARE NATURAL ORDER DESCENDING)
+find_path(P2F_LIBCXX_INCLUDE NAMES span __config_site
+          PATHS /usr/include/c++/v1 ${p2f_versioned_libcxx} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(P2F_MUSL_INCLUDE NAMES stdio.h PATHS /usr/include/x86_64-linux-musl /usr/lib/musl/include
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(P2F_MUSL_LIB NAMES rcrt1.o PATHS /usr/lib/x86_64-linux-musl /usr/lib/musl/lib
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+foreach(piece IN ITEMS LIBCXX_INCLUDE:libc++-dev MUSL_INCLUDE:musl-dev MUSL_LIB:musl-dev)
+  string(REPLACE ":" ";" piece "${piece}")
+  list(GET piece 0 variable)
+  list(GET piece 1 package)
+  if(NOT P2F_${variable})
+    message(FATAL_ERROR "musl toolchain: P2F_${variable} not found; install the Debian package "
+                        "${package} (tools/setup.sh run does)")
   endif()
 endforeach()
 execute_process(COMMAND ${P2F_GXX} -print-file-name=include OUTPUT_VARIABLE P2F_GCC_INCLUDE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT EXISTS ${P2F_GCC_INCLUDE}/stddef.h)
+  message(FATAL_ERROR "musl toolchain: GCC's own headers are missing; install the Debian package g++")
+endif()
 
-# Tells the project which C library it builds for.
-set(P2F_LIBC musl CACHE STRING "The C library the program is linked with" FORCE)
+# libc++ records in its __config_site whether it was built for musl; Debian
+# builds it for glibc, and from libc++ 21 on the setting is a 0 that a -D
+# cannot override. A __config_site of the build's own stands in front of
+# libc++'s, takes it in and says musl.
+set(P2F_LIBCXX_OVERLAY ${CMAKE_BINARY_DIR}/libcxx-musl)
+file(WRITE ${P2F_LIBCXX_OVERLAY}/__config_site
+     "// Made by cmake/musl-static-pie.cmake: libc++'s settings, for musl.\n"
+     "#include_next <__config_site>\n"
+     "#undef _LIBCPP_HAS_MUSL_LIBC\n"
+     "#define _LIBCPP_HAS_MUSL_LIBC 1\n")
 
 string(JOIN " " P2F_MUSL_COMPILE_FLAGS
   -nostdinc -nostdinc++
+  -isystem ${P2F_LIBCXX_OVERLAY}
   -isystem ${P2F_LIBCXX_INCLUDE}
   -isystem ${P2F_GCC_INCLUDE}
   -isystem ${P2F_MUSL_INCLUDE}
-  -D_LIBCPP_HAS_MUSL_LIBC
   -fPIE -fstack-protector-strong -fstack-clash-protection
   -ffunction-sections -fdata-sections)
 set(CMAKE_CXX_FLAGS_INIT "${P2F_MUSL_COMPILE_FLAGS}")
-string(JOIN "," P2F_MUSL_LINKER_OPTIONS
-  -z,relro -z,now -z,noexecstack -z,rodynamic -z,separate-loadable-segments --gc-sections)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static-pie -nostdlib -Wl,${P2F_MUSL_LINKER_OPTIONS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-fuse-ld=lld -static-pie -nostdlib -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,--gc-sections")
 
-# The whole link line, in the order musl's start-up needs. Compile flags stay
-# off it: they do nothing there.
-set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_CXX_COMPILER> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o")
+# What the project puts around the program's objects (see CMakeLists.txt).
+set(P2F_MUSL_START_FILES ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
+set(P2F_MUSL_END_FILES ${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o)
 
 # Nothing from the build machine's own libraries.
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

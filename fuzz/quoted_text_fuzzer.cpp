@@ -11,7 +11,7 @@
 #include "cli/printable.hpp"
 #include "cli/quoted_text.hpp"
 #include "fuzz/fuzz_check.hpp"
-#include "tests/support/string_sink.hpp"
+#include "tests/support/captured_stream.hpp"
 
 namespace {
 
@@ -146,8 +146,8 @@ std::string unquote(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  p2f::testing::stringSink sink;
-  p2f::cli::writeQuoted(sink, input);
-  require(unquote(sink.text()) == input);
+  p2f::testing::capturedStream stream;
+  p2f::cli::writeQuoted(stream.writer(), input);
+  require(unquote(stream.text()) == input);
   return 0;
 }

@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         grammarCase{{"p2f", "-hh"}, failed, "unknown argument -hh", "p2f", "false"},
         grammarCase{{"p2f", "--HELP"}, failed, "unknown argument --HELP", "p2f", "false"},
         grammarCase{{"p2f", "-=x"}, failed, "unknown argument -=x", "p2f", "false"},
+        // A longer word than a name names nothing, long or short, and is no
+        // built-in request either.
+        grammarCase{{"--helpme"}, failed, "unknown argument --helpme", "root", "absent"},
+        grammarCase{{"-hx"}, failed, "unknown argument -hx", "root", "absent"},
+        grammarCase{{"--version2"}, failed, "unknown argument --version2", "root", "absent"},
+        grammarCase{{"p2f", "--helpme"}, failed, "unknown argument --helpme", "p2f", "false"},
+        grammarCase{
+            {"p2f", "-helpless=0"}, failed, "unknown argument -helpless=0", "p2f", "false"},
+        grammarCase{{"p2f", "-hx"}, failed, "unknown argument -hx", "p2f", "false"},
+        grammarCase{{"p2f", "--help_"}, failed, "unknown argument --help_", "p2f", "false"},
+        grammarCase{{"--bogus", "--helpme"}, failed, "unknown argument --bogus", "root", "absent"},
         grammarCase{{"p2f", "x", "--bogus"}, failed, "unknown argument --bogus", "p2f", "false"},
         // Values that are no boolean word; the record keeps what was stored.
         grammarCase{{"p2f", "--help=yes"},
@@ -161,15 +172,6 @@ TEST(booleanFromWord, readsExactlyTheTwelveWords) {
   }
 }
 
-TEST(isOptionToken, needsALeadingHyphenAndSomethingElse) {
-  for (const char* token : {"-h", "--x", "-=", "---a", "-\n"}) {
-    EXPECT_TRUE(cli::isOptionToken(token)) << token;
-  }
-  for (const char* token : {"", "-", "--", "---", "p2f", "a-", " -h"}) {
-    EXPECT_FALSE(cli::isOptionToken(token)) << token;
-  }
-}
-
 // Every command line of up to four tokens from a list of awkward ones must
 // give what the plain transcription of the grammar gives.
 TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
@@ -177,7 +179,6 @@ TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
                                             "--help", "--version", "-h=",        "p2f",    "x",
                                             "-=x",    "-help=0",   "--help=yes", "--bogus"};
   std::vector<std::size_t> digits;
-  std::size_t lines = 0;
   for (std::size_t length = 0; length <= 4; ++length) {
     digits.assign(length, 0);
     for (;;) {
@@ -192,7 +193,6 @@ TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
       ASSERT_EQ(got.message, want.message) << ::testing::PrintToString(tokens);
       ASSERT_EQ(got.lastSelected, want.lastSelected) << ::testing::PrintToString(tokens);
       ASSERT_EQ(got.record, want.record) << ::testing::PrintToString(tokens);
-      ++lines;
       std::size_t position = 0;
       while (position < length && ++digits[position] == awkward.size()) {
         digits[position++] = 0;
@@ -202,7 +202,6 @@ TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
       }
     }
   }
-  EXPECT_EQ(lines, 1 + 14 + 14 * 14 + 14 * 14 * 14 + 14 * 14 * 14 * 14);
 }
 
 }  // namespace

@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
 # Checks the program's hardening, in the file and in the running process:
-# no program interpreter (static), a non-executable stack, RELRO and
-# BIND_NOW in the file; while the program writes its answer, its RELRO pages
-# are read-only, no page of it is both writable and executable, and the stack
-# is not executable.
+# - a static PIE: of ELF type DYN, with no program interpreter;
+# - no dynamic relocation at all: nothing in the program's data is patched
+#   at start, so no page of it needs sealing afterwards;
+# - a non-executable stack, no segment both writable and executable, and the
+#   read-only data in a segment that is not executable;
+# - the stack protector in the program's own code: its functions read the
+#   canary (%fs:0x28);
+# - while the program writes its answer, no page of it is both writable and
+#   executable, and its stack is not executable.
 # Usage: hardening_check.sh PROGRAM
 set -u
 program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-require_tools hardening readelf strace pgrep
+require_tools hardening readelf objdump strace pgrep
 
 headers="$(readelf -lW "$program")"
 type="$(readelf -h "$program" | awk '/Type:/ {print $2}')"
+[ "$type" == DYN ]
+expect_status $? "hardening: of ELF type $type, not a position-independent program"
 ! grep -q INTERP <<<"$headers"
 expect_status $? "hardening: the program asks for a program interpreter"
+relocations="$(readelf -rW "$program")"
+grep -q 'There are no relocations in this file' <<<"$relocations"
+expect_status $? "hardening: the program has dynamic relocations:
+$relocations"
 grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers"
 expect_status $? "hardening: the stack is not marked non-executable"
-relro="$(awk '$1 == "GNU_RELRO" {print $3, $6}' <<<"$headers")"
-[ -n "$relro" ]
-expect_status $? "hardening: no RELRO segment"
-readelf -dW "$program" 2>/dev/null | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || [ "$type" == EXEC ]
-expect_status $? "hardening: a position-independent program without BIND_NOW"
+! awk '$1 == "LOAD" {print $7 $8}' <<<"$headers" | grep -q 'WE'
+expect_status $? "hardening: a segment is writable and executable:
+$headers"
+# The flags of the segment that holds .rodata, found by its number in the
+# section mapping.
+rodata_flags="$(awk '
+  /^Program Headers:/ {h = 1; next}
+  h && /^ +[A-Z_]+ +0x/ {f = ""; for (i = 7; i < NF; i++) f = f $i; flags[n++] = f}
+  /Section to Segment mapping/ {h = 0; m = 1}
+  m && / \.rodata( |$)/ {print flags[$1 + 0]; exit}' <<<"$headers")"
+[ "$rodata_flags" == R ]
+expect_status $? "hardening: the read-only data is not in a segment that is only readable ('$rodata_flags')"
+objdump -d --no-show-raw-insn "$program" | grep -q '%fs:0x28'
+expect_status $? "hardening: no function reads the stack protector's canary"
 
 # Holds the program at its write for a moment and reads its mappings.
 real="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
@@ -45,24 +65,5 @@ if [ -n "$maps" ]; then
 $own"
   ! grep '\[stack\]' <<<"$maps" | awk '{print $2}' | grep -q x
   expect_status $? "hardening: the stack is executable"
-  if [ -n "$relro" ]; then
-    read -r relro_start relro_size <<<"$relro"
-    base=$((16#$(head -n 1 <<<"$own" | cut -d- -f1)))
-    [ "$type" == EXEC ] && base=0
-    # The whole pages of the region: the linker ends it on a page boundary.
-    first=$(((base + relro_start) & ~4095))
-    last=$(((base + relro_start + relro_size) & ~4095))
-    sealed=1
-    while read -r range perms _; do
-      start=$((16#${range%-*}))
-      end=$((16#${range#*-}))
-      if [ "$start" -lt "$last" ] && [ "$end" -gt "$first" ] && [ "${perms:1:1}" == w ]; then
-        sealed=0
-      fi
-    done <<<"$own"
-    [ "$sealed" -eq 1 ]
-    expect_status $? "hardening: the RELRO pages are writable while the program runs:
-$own"
-  fi
 fi
 finish

@@ -5,24 +5,23 @@
 
 #include "app/invocation_name.hpp"
 #include "app/schema.hpp"
-#include "cli/failure_message.hpp"
 #include "cli/help_writer.hpp"
 #include "tests/support/expected_texts.hpp"
-#include "tests/support/string_sink.hpp"
+#include "tests/support/captured_stream.hpp"
 
 namespace p2f::testing {
 namespace {
 
 std::string helpText(const cli::commandNode& command) {
-  stringSink sink;
-  cli::writeHelpText(sink, command);
-  return sink.text();
+  capturedStream stream;
+  cli::writeHelpText(stream.writer(), command);
+  return stream.text();
 }
 
 std::string failureReport(const cli::commandNode& command, const cli::failureMessage& message) {
-  stringSink sink;
-  cli::writeFailureReport(sink, command, message);
-  return sink.text();
+  capturedStream stream;
+  cli::writeFailureReport(stream.writer(), command, message);
+  return stream.text();
 }
 
 TEST(helpText, ofTheRootCommand) {
@@ -74,14 +73,6 @@ TEST(failureReport, isTheUsageLineThenOneErrorLine) {
             "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at ''\n");
 }
 
-TEST(messageTemplate, isOneFixedLinePerKind) {
-  EXPECT_EQ(cli::messageTemplate(cli::failureKind::invalidSubcommand), "invalid subcommand: %s");
-  EXPECT_EQ(cli::messageTemplate(cli::failureKind::unknownArgument), "unknown argument %s");
-  EXPECT_EQ(cli::messageTemplate(cli::failureKind::errorProcessing), "error processing %s: %v");
-  EXPECT_EQ(cli::messageTemplate(cli::failureKind::tooManyPositionalArguments),
-            "too many positional arguments at '%s'");
-}
-
 // A token that looks like a template is inserted, not expanded.
 TEST(failureReport, insertsTokensUnexpanded) {
   const app::programSchema schema("p");
@@ -129,9 +120,9 @@ TEST(usageLine, namesEveryCommandFromTheRootDown) {
   const cli::commandNode top = bareCommand("top", nullptr);
   const cli::commandNode middle = bareCommand("middle", &top);
   const cli::commandNode bottom = bareCommand("bottom", &middle);
-  stringSink sink;
-  cli::writeUsageLine(sink, bottom);
-  EXPECT_EQ(sink.text(), "Usage: top middle bottom\n");
+  capturedStream stream;
+  cli::writeUsageLine(stream.writer(), bottom);
+  EXPECT_EQ(stream.text(), "Usage: top middle bottom\n");
 }
 
 TEST(commandNameFromPath, takesTheLastElementBySlashesOnly) {

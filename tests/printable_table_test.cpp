@@ -1,34 +1,53 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
-#include <string>
+#include <cstdint>
+#include <cstring>
 
 #include "cli/printable.hpp"
 
 namespace p2f::testing {
 namespace {
 
-std::string icuUnicodeVersion() {
-  UVersionInfo version;
-  u_getUnicodeVersion(version);
-  return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
-         std::to_string(version[2]);
-}
+// The table's own data, for its edition.
+namespace table {
+struct codePointRange {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+#include "cli/printable_ranges.inc"
+}  // namespace table
 
 // ICU's own character data decides independently of the generated table.
-TEST(printableTable, agreesWithIcuOnEveryCodePoint) {
-  ASSERT_EQ(cli::printableTableVersion(), icuUnicodeVersion())
-      << "the table and ICU describe different Unicode editions";
+// ICU may know a later edition than the table's: only the code points
+// assigned in the table's edition, by ICU's reading of their age, are
+// comparable, and every later one must be unprintable in the table.
+TEST(printableTable, agreesWithIcuOnEveryCodePointOfItsEdition) {
+  UVersionInfo icuVersion;
+  u_getUnicodeVersion(icuVersion);
+  UVersionInfo tableVersion;
+  u_versionFromString(tableVersion, table::printableUnicodeVersion);
+  ASSERT_LE(std::memcmp(tableVersion, icuVersion, sizeof(UVersionInfo)), 0)
+      << "ICU knows an older edition than the table's " << table::printableUnicodeVersion;
   constexpr std::uint32_t printableMask =
       U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
   int disagreements = 0;
+  int compared = 0;
   for (UChar32 point = 0; point <= 0x10FFFF; ++point) {
-    const bool expected = (U_GET_GC_MASK(point) & printableMask) != 0 || point == 0x20;
+    UVersionInfo age;
+    u_charAge(point, age);
+    // Unassigned code points have age 0.0, and are in no edition.
+    const bool assigned = age[0] != 0;
+    const bool inEdition = assigned && std::memcmp(age, tableVersion, sizeof(UVersionInfo)) <= 0;
+    const bool expected =
+        inEdition && ((U_GET_GC_MASK(point) & printableMask) != 0 || point == 0x20);
+    compared += inEdition ? 1 : 0;
     if (cli::isPrintable(static_cast<char32_t>(point)) != expected && ++disagreements <= 10) {
       ADD_FAILURE() << "U+" << std::hex << point << " printable per ICU: " << expected;
     }
   }
   EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(compared, 140000);
   EXPECT_FALSE(cli::isPrintable(0x110000));
   EXPECT_FALSE(cli::isPrintable(0xFFFFFFFF));
 }

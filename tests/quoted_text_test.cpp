@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/quoted_text.hpp"
-#include "tests/support/string_sink.hpp"
+#include "tests/support/captured_stream.hpp"
 
 namespace p2f::testing {
 namespace {
 
 std::string quotedText(std::string_view bytes) {
-  stringSink sink;
-  cli::writeQuoted(sink, bytes);
-  return sink.text();
+  capturedStream stream;
+  cli::writeQuoted(stream.writer(), bytes);
+  return stream.text();
 }
 
 TEST(writeQuoted, escapesEachClassOfCharacter) {
@@ -62,9 +64,34 @@ TEST(writeQuoted, escapesEachClassOfCharacter) {
       {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
       {"\xf8\x88\x80\x80\x80", R"("\xf8\x88\x80\x80\x80")"},
       {"\xc3\xa9\xa9", "\"é\\xa9\""},  // valid, then a stray continuation
+      // A lead byte cut short by a byte that continues nothing, in the
+      // second, third and fourth place; what follows is read afresh.
+      {"\xc3z", R"("\xc3z")"},
+      {"\xe4z", R"("\xe4z")"},
+      {"\xf0z", R"("\xf0z")"},
+      {"\xe4\xb8\xc3\xa9", "\"\\xe4\\xb8é\""},
+      {"\xf0\x9f\x98z", R"("\xf0\x9f\x98z")"},
+      {"\xf0\x9f\xc3\xa9", "\"\\xf0\\x9fé\""},
+      // Overlong forms of three and four bytes.
+      {"\xf0\x8f\xbf\xbf", R"("\xf0\x8f\xbf\xbf")"},
   };
   for (const auto& [bytes, expected] : cases) {
     EXPECT_EQ(quotedText(bytes), expected) << ::testing::PrintToString(bytes);
+  }
+}
+
+// Bytes that lead no sequence at all: C0 and C1 (only overlong forms) and
+// F5 to FF (beyond U+10FFFF), each before continuation bytes.
+TEST(writeQuoted, escapesBytesThatLeadNoSequence) {
+  std::vector<unsigned> leads = {0xC0, 0xC1};
+  for (unsigned lead = 0xF5; lead <= 0xFF; ++lead) {
+    leads.push_back(lead);
+  }
+  for (const unsigned lead : leads) {
+    const std::string bytes = {static_cast<char>(lead), '\x80', '\x80', '\x80'};
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "\"\\x%02x\\x80\\x80\\x80\"", lead);
+    EXPECT_EQ(quotedText(bytes), expected) << std::hex << lead;
   }
 }
 

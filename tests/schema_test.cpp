@@ -21,7 +21,6 @@ std::size_t checkCommand(const cli::commandNode& command) {
     for (const char byte : option.longName) {
       EXPECT_TRUE((byte >= 'a' && byte <= 'z') || byte == '-') << option.longName;
     }
-    EXPECT_TRUE(option.isBoolean);
     EXPECT_NE(option.target, nullptr);
     // The grammar reads a name up to "=" or the end of the token.
     EXPECT_EQ(option.longName.find('='), std::string_view::npos) << option.longName;
@@ -37,7 +36,8 @@ std::size_t checkCommand(const cli::commandNode& command) {
     EXPECT_EQ(subcommand->parent, &command);
     EXPECT_NE(subcommand->slot, nullptr);
     EXPECT_FALSE(subcommand->name.empty());
-    EXPECT_FALSE(cli::isOptionToken(std::string(subcommand->name).c_str()));
+    // A token with a leading hyphen is read as an option, never as a name.
+    EXPECT_NE(subcommand->name.front(), '-') << subcommand->name;
     EXPECT_TRUE(commandNames.insert(std::string(subcommand->name)).second) << subcommand->name;
     most = std::max(most, checkCommand(*subcommand));
   }
@@ -48,7 +48,7 @@ TEST(programSchema, isWhatTheGrammarAndHelpWriterCanHandle) {
   const app::programSchema schema("p2f-cli");
   EXPECT_EQ(schema.root.parent, nullptr);
   EXPECT_EQ(schema.root.slot, nullptr);
-  EXPECT_LE(checkCommand(schema.root), cli::searchableOptions::capacity);
+  EXPECT_LE(checkCommand(schema.root), cli::maxSearchableOptions);
 }
 
 // Each binding reaches the field it names.

@@ -66,12 +66,13 @@ check() {
   expect_status $? "faults '$faults', outcome $outcome ($arrives):$problems"
 }
 
-# fault set                                                        | what arrives
-while IFS='|' read -r faults arrives; do
+# fault set                                                        | what arrives | outcomes
+while IFS='|' read -r faults arrives only; do
   faults="$(echo $faults)"
   arrives="$(echo $arrives)"
+  only="$(echo $only)"
   [ -n "$faults" ] || continue
-  for outcome in "${outcomes[@]}"; do
+  for outcome in ${only:-"${outcomes[@]}"}; do
     check "$faults" "$outcome" "$arrives"
   done
 done <<'TABLE'
@@ -79,48 +80,66 @@ write:error=EINTR:when=1                                            | whole
 write:error=EINTR:when=1..3                                         | whole
 write:error=EAGAIN:when=1                                           | whole
 write:error=EAGAIN:when=1..3                                        | whole
-write:error=EINTR:when=2..3                                         | whole
+write:error=EINTR:when=2..3                                         | whole        | long-failure
 write:error=EIO                                                     | nothing
 write:error=EIO:when=1                                              | the rest
 write:error=ENOSPC                                                  | nothing
 write:error=EBADF                                                   | nothing
 write:retval=1:when=1                                               | from 1
+write:retval=65536:when=1                                           | the rest
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1             | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1..3          | whole
-write:error=EAGAIN:when=1 poll,ppoll:error=ENOMEM                   | the rest
-write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL                   | the rest
-rt_sigaction:error=EINVAL                                           | whole
-rt_sigprocmask:error=EINVAL                                         | whole
-rt_sigaction:error=EINVAL rt_sigprocmask:error=EINVAL               | whole
+write:error=EAGAIN:when=1 poll,ppoll:error=ENOMEM                   | whole
+write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL                   | whole
+write:error=EAGAIN:when=1..5 poll,ppoll:error=EINVAL                | whole
+write:error=EAGAIN:when=1..3 poll,ppoll:retval=1                    | whole
 TABLE
 
-# When the signal mask cannot be read, the program must still unblock a
-# blocked SIGPIPE: with the reader gone, the first write then ends it by that
-# signal. Python starts it with SIGPIPE blocked and standard output on a
-# pipe whose reader has closed.
-for outcome in parsed help version; do
-  timeout -k 2 10 python3 - "$work/p2f-cli" ${arguments[$outcome]} <<'PYTHON' 2>"$work/2"
+# A reader that has gone, with SIGPIPE ignored or blocked at start: the write
+# fails with EPIPE, and the program sets the signal back to its default
+# action and raises it. Where the kernel refuses those calls for good, the
+# program cannot end by the signal: it ends with its own status instead,
+# without a hang and with nothing on the other stream. Python starts it with
+# the signal as the row says and the answering stream on a pipe whose
+# reader has closed.
+# start   | faults                         | ends by
+while IFS='|' read -r start faults ends_by; do
+  start="$(echo $start)"
+  faults="$(echo $faults)"
+  ends_by="$(echo $ends_by)"
+  [ -n "$start" ] || continue
+  for outcome in "${outcomes[@]}"; do
+    inject=()
+    [ "$faults" == none ] || inject=(-e "inject=$faults")
+    timeout -k 2 10 python3 - "$start" "${stream[$outcome]}" strace -f -qq -o /dev/null \
+      "${inject[@]}" "$work/p2f-cli" ${arguments[$outcome]} <<'PYTHON' >"$work/1" 2>"$work/2"
 import os, signal, sys
+start, answering, command = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 read_end, write_end = os.pipe()
 os.close(read_end)
-os.dup2(write_end, 1)
-signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})
-os.execvp("strace", ["strace", "-f", "-qq", "-o", "/dev/null",
-                     "-e", "inject=rt_sigprocmask:error=EINVAL:when=1"] + sys.argv[1:])
+os.dup2(write_end, answering)
+if start == "ignored":
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+else:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})
+os.execvp(command[0], command)
 PYTHON
-  got_status=$?
-  # 128 + SIGPIPE: strace ends itself by the signal that ended the program.
-  [ "$got_status" -eq 141 ] && [ ! -s "$work/2" ]
-  expect_status $? "faults 'rt_sigprocmask:error=EINVAL:when=1', SIGPIPE blocked, reader gone, outcome $outcome: status $got_status, not death by SIGPIPE"
-done
-
-# The program seals its RELRO region itself only where the C library does
-# not: glibc's own start-up makes that call, and stops when it fails, before
-# the program runs. glibc's start files mark a program with an ABI tag note.
-if ! readelf -n "$program" | grep -q NT_GNU_ABI_TAG; then
-  for outcome in "${outcomes[@]}"; do
-    check "mprotect:error=ENOMEM" "$outcome" whole
+    got_status=$?
+    # 128 + SIGPIPE: strace ends itself by the signal that ended the program.
+    if [ "$ends_by" == SIGPIPE ]; then wanted=141; else wanted=${status[$outcome]}; fi
+    other=$((3 - ${stream[$outcome]}))
+    [ "$got_status" -eq "$wanted" ] && [ ! -s "$work/$other" ]
+    expect_status $? "reader gone, SIGPIPE $start at start, faults '$faults', outcome $outcome: status $got_status, not $wanted, or stream $other not empty"
   done
-fi
+done <<'TABLE'
+ignored | none                            | SIGPIPE
+blocked | none                            | SIGPIPE
+ignored | rt_sigaction:error=EINVAL:when=1 | SIGPIPE
+blocked | rt_sigaction:error=EINVAL:when=1 | SIGPIPE
+ignored | rt_sigprocmask:error=EINVAL     | SIGPIPE
+ignored | rt_sigaction:error=EINVAL       | status
+blocked | rt_sigprocmask:error=EINVAL     | status
+TABLE
 
 finish

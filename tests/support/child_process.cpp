@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace p2f::testing {
 namespace {
@@ -16,28 +17,46 @@ namespace {
 struct endPoints {
   int childEnd = -1;   // becomes the child's descriptor; -1 for none
   int parentEnd = -1;  // what the parent reads; -1 for none
+  // How many bytes fill a stalled pipe ahead of what the child writes.
+  std::size_t filler = 0;
 };
+
+// Writes into the non-blocking end until the pipe takes no more.
+std::size_t fill(int writeEnd) {
+  const std::string block(4096, '#');
+  std::size_t filled = 0;
+  for (;;) {
+    const ssize_t put = ::write(writeEnd, block.data(), block.size());
+    if (put <= 0) {
+      return filled;
+    }
+    filled += static_cast<std::size_t>(put);
+  }
+}
 
 endPoints prepare(streamSetup setup) {
   int ends[2] = {-1, -1};
   switch (setup) {
     case streamSetup::pipe:
     case streamSetup::nonBlockingPipe:
+    case streamSetup::stalledPipe:
       if (::pipe2(ends, O_CLOEXEC) != 0) {
         std::abort();
       }
-      if (setup == streamSetup::nonBlockingPipe) {
+      if (setup != streamSetup::pipe) {
         ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
       }
-      return {ends[1], ends[0]};
+      return {.childEnd = ends[1],
+              .parentEnd = ends[0],
+              .filler = setup == streamSetup::stalledPipe ? fill(ends[1]) : 0};
     case streamSetup::readerGone:
       if (::pipe2(ends, O_CLOEXEC) != 0) {
         std::abort();
       }
       ::close(ends[0]);
-      return {ends[1], -1};
+      return {.childEnd = ends[1], .parentEnd = -1, .filler = 0};
     case streamSetup::deviceFull:
-      return {::open("/dev/full", O_WRONLY | O_CLOEXEC), -1};
+      return {.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC), .parentEnd = -1, .filler = 0};
     case streamSetup::closed:
       return {};
   }
@@ -73,6 +92,10 @@ endPoints prepare(streamSetup setup) {
   if (request.stackLimitBytes != 0) {
     const rlimit stack{.rlim_cur = request.stackLimitBytes, .rlim_max = RLIM_INFINITY};
     ::setrlimit(RLIMIT_STACK, &stack);
+  }
+  if (request.noFileDescriptors) {
+    const rlimit none{.rlim_cur = 0, .rlim_max = 0};
+    ::setrlimit(RLIMIT_NOFILE, &none);
   }
   ::execv(request.program.c_str(), argv);
   ::_exit(127);
@@ -134,10 +157,18 @@ childResult runChild(const childRequest& request) {
     }
   }
   childResult result;
-  readAll(out.parentEnd, err.parentEnd, request.slowReadMicroseconds, result);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  if (out.filler + err.filler > 0) {
+    ::usleep(static_cast<useconds_t>(request.stallMilliseconds) * 1000);
   }
+  readAll(out.parentEnd, err.parentEnd, request.slowReadMicroseconds, result);
+  result.out.erase(0, out.filler);
+  result.err.erase(0, err.filler);
+  int status = 0;
+  rusage usage{};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -12,6 +12,8 @@ enum class streamSetup {
   deviceFull,       // /dev/full: every write fails with ENOSPC
   readerGone,       // a pipe whose read end was closed before the child started
   nonBlockingPipe,  // a pipe set to O_NONBLOCK, read slowly by the parent
+  stalledPipe,      // a pipe set to O_NONBLOCK and full when the child starts;
+                    // the parent drains it after stallMilliseconds
 };
 
 // How SIGPIPE stands when the program starts.
@@ -29,6 +31,11 @@ struct childRequest {
   // When not 0, the child's stack limit, which also bounds how large an
   // argument vector the kernel accepts (a quarter of it).
   unsigned long stackLimitBytes = 0;
+  // For a stalled pipe: how long it stays full.
+  int stallMilliseconds = 0;
+  // Starts the child under RLIMIT_NOFILE 0, where poll() refuses even one
+  // descriptor.
+  bool noFileDescriptors = false;
 };
 
 struct childResult {
@@ -38,6 +45,8 @@ struct childResult {
   int status = -1;
   // The signal that ended the child, or 0.
   int signal = 0;
+  // The processor time, user and system, that the child used.
+  double cpuSeconds = 0;
 };
 
 // Starts the program as a separate process and waits for it.

@@ -3,40 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.hpp"
-#include "tests/support/string_sink.hpp"
-
 namespace p2f::testing {
 
 // The argument vector's elements as the C strings the program takes; they
 // point into `arguments`, which must outlive them.
-inline std::vector<const char*> pointersTo(const std::vector<std::string>& arguments) {
-  std::vector<const char*> pointers;
-  pointers.reserve(arguments.size());
-  for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
-  }
-  return pointers;
-}
+std::vector<const char*> pointersTo(const std::vector<std::string>& arguments);
 
-// What one in-process run of the program gave.
+// What one run of the program gave, in process or as a child.
 struct runResult {
   std::string out;
   std::string err;
   int status = -1;
-  // How many writes standard output received.
-  int outWrites = 0;
 };
 
-inline runResult runInProcess(const std::vector<std::string>& arguments) {
-  stringSink out;
-  stringSink err;
-  runResult result;
-  result.status = app::runProgram(pointersTo(arguments), out, err);
-  result.out = out.text();
-  result.err = err.text();
-  result.outWrites = out.emits();
-  return result;
-}
+// The whole program in process, its streams on memory files.
+runResult runInProcess(const std::vector<std::string>& arguments);
 
 }  // namespace p2f::testing

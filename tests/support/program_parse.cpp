@@ -3,7 +3,7 @@
 #include "cli/failure_message.hpp"
 #include "cli/grammar.hpp"
 #include "tests/support/in_process_run.hpp"
-#include "tests/support/string_sink.hpp"
+#include "tests/support/captured_stream.hpp"
 
 namespace p2f::testing {
 
@@ -16,9 +16,9 @@ parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
   parsedLine line;
   line.kind = outcome.kind;
   if (outcome.kind == cli::outcomeKind::failed) {
-    stringSink sink;
-    cli::writeFailureMessage(sink, outcome.message);
-    line.message = sink.text();
+    capturedStream stream;
+    cli::writeFailureMessage(stream.writer(), outcome.message);
+    line.message = stream.text();
   }
   line.lastSelected = outcome.lastSelected == &schema.p2f    ? "p2f"
                       : outcome.lastSelected == &schema.root ? "root"

@@ -1,0 +1,161 @@
+#include "cli/fd_writer.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace p2f::cli {
+namespace {
+
+// A write into a pipe whose reader has gone failed with EPIPE instead of
+// ending the process, so SIGPIPE was ignored or blocked when the process
+// started. It is set back to its default action and raised; the process
+// ends here unless the kernel refuses the calls.
+[[gnu::cold]] void endByBrokenPipe() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // Ignoring the signal discards one that is pending, which would otherwise
+  // arrive the moment it is unblocked: the raise below is the one to end by.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, nullptr);
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &action, nullptr);
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+  raise(SIGPIPE);
+}
+
+// The pause between attempts on a descriptor that keeps taking nothing
+// although it was said to have room, or whose room cannot be asked for: it
+// doubles from a tenth of a millisecond up to ten, so a long stall costs a
+// few hundred wake-ups and a drained reader waits at most that long.
+class backOff {
+ public:
+  void pause() {
+    const timespec span{.tv_sec = 0, .tv_nsec = nanoseconds_};
+    nanosleep(&span, nullptr);
+    nanoseconds_ = nanoseconds_ < longest / 2 ? nanoseconds_ * 2 : longest;
+  }
+  void reset() { nanoseconds_ = first; }
+
+ private:
+  static constexpr long first = 100'000;
+  static constexpr long longest = 10'000'000;
+  long nanoseconds_ = first;
+};
+
+enum class room { promised, unknown, never };
+
+// Waits until the descriptor says it can take more bytes. poll() can fail on
+// its own account (under RLIMIT_NOFILE 0 it refuses even one descriptor, and
+// it can run out of memory), which says nothing about the descriptor: the
+// caller then waits by sleeping instead. A reader that has gone shows as
+// room: the next write fails with EPIPE or raises the signal.
+room waitForRoom(int descriptor) {
+  pollfd request{.fd = descriptor, .events = POLLOUT, .revents = 0};
+  for (;;) {
+    const int ready = ::poll(&request, 1, -1);
+    if (ready > 0) {
+      return (request.revents & POLLNVAL) != 0 ? room::never : room::promised;
+    }
+    if (ready == 0 || errno != EINTR) {
+      return room::unknown;
+    }
+  }
+}
+
+void writeWhole(int descriptor, const char* next, std::size_t left) {
+  backOff wait;
+  bool roomPromised = false;
+  while (left > 0) {
+    const ssize_t written = ::write(descriptor, next, left);
+    if (written > 0) {
+      // A count beyond what was asked for leaves nothing to go on.
+      if (static_cast<std::size_t>(written) > left) {
+        return;
+      }
+      next += written;
+      left -= static_cast<std::size_t>(written);
+      wait.reset();
+      roomPromised = false;
+      continue;
+    }
+    if (written == 0) {
+      return;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno == EPIPE) {
+      endByBrokenPipe();
+      return;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      return;
+    }
+    // A descriptor that said it had room and still took nothing would have
+    // the loop spin at full speed; so does one whose room cannot be asked for.
+    if (roomPromised) {
+      wait.pause();
+    }
+    switch (waitForRoom(descriptor)) {
+      case room::promised:
+        roomPromised = true;
+        break;
+      case room::unknown:
+        wait.pause();
+        roomPromised = false;
+        break;
+      case room::never:
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+void fdWriter::put(std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
+  if (bytes.size() > capacity - used_) {
+    flush();
+    // A piece larger than the whole buffer goes out directly, unsplit and
+    // uncopied, so a long token in a message costs one write.
+    if (bytes.size() >= capacity) {
+      writeWhole(descriptor_, bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void fdWriter::putSpaces(std::size_t count) {
+  while (count > 0) {
+    if (used_ == capacity) {
+      flush();
+    }
+    const std::size_t room = capacity - used_;
+    const std::size_t run = count < room ? count : room;
+    std::memset(buffer_ + used_, ' ', run);
+    used_ += run;
+    count -= run;
+  }
+}
+
+void fdWriter::flush() {
+  if (used_ > 0) {
+    const std::size_t pending = used_;
+    used_ = 0;
+    writeWhole(descriptor_, buffer_, pending);
+  }
+}
+
+}  // namespace p2f::cli

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/entry.hpp"
+#include "tests/support/captured_stream.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/expected_texts.hpp"
+#include "tests/support/in_process_run.hpp"
+
+namespace p2f::testing {
+namespace {
+
+childRequest request(std::vector<std::string> arguments) {
+  childRequest r;
+  r.program = P2F_CLI_BINARY;
+  r.arguments = std::move(arguments);
+  return r;
+}
+
+// The installed program, started as any other: its name comes from argv[0],
+// not from where the binary lies. A signal shows as a status the table
+// never expects.
+runResult runAsChild(const std::vector<std::string>& arguments) {
+  const childResult child = runChild(request(arguments));
+  return {.out = child.out, .err = child.err, .status = child.signal == 0 ? child.status : -1};
+}
+
+using runner = runResult (*)(const std::vector<std::string>&);
+
+struct level {
+  const char* name;
+  runner run;
+  // The root names whose lengths put the output buffer's end at every byte
+  // of each text; a child process takes only the few around it.
+  std::vector<std::size_t> nameLengths;
+};
+
+std::vector<std::size_t> lengthsFrom(std::size_t first, std::size_t last) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = first; length <= last; ++length) {
+    lengths.push_back(length);
+  }
+  return lengths;
+}
+
+const level levels[] = {
+    {.name = "inProcess", .run = &runInProcess, .nameLengths = lengthsFrom(900, 1100)},
+    {.name = "childProcess", .run = &runAsChild, .nameLengths = {980, 1023, 1024, 1025, 1060}},
+};
+
+class eachLevel : public ::testing::TestWithParam<level> {};
+
+const std::string rootHelp = rootHelpText("p2f-cli");
+const std::string p2fHelp = p2fHelpText("p2f-cli");
+
+struct outcomeCase {
+  std::vector<std::string> arguments;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+// Each outcome: its bytes, its stream, its exit status, and nothing on the
+// other stream.
+TEST_P(eachLevel, answersEachOutcomeOnItsStream) {
+  const outcomeCase cases[] = {
+      {{}, "<nil>\n", "", 0},
+      {{"p2f-cli"}, "<nil>\n", "", 0},
+      {{"p2f-cli", "p2f"}, "&{false}\n", "", 0},
+      {{"p2f-cli", "p2f", "-help"}, "&{true}\n", "", 0},
+      {{"/opt/x/p2f-cli", "p2f", "--help=T"}, "&{true}\n", "", 0},
+      {{"p2f-cli", "p2f", "--help=0"}, "&{false}\n", "", 0},
+      {{"p2f-cli", "--version"}, "\n", "", 0},
+      {{"p2f-cli", "p2f", "--version"}, "\n", "", 0},
+      {{"p2f-cli", "-h"}, rootHelp, "", 0},
+      {{"somewhere/p2f-cli/", "-h"}, rootHelp, "", 0},
+      {{"p2f-cli", "p2f", "--help"}, p2fHelp, "", 0},
+      {{"p2f-cli", "p2f", "--bogus", "-h"}, p2fHelp, "", 0},
+      {{"p2f-cli", "x"},
+       "",
+       "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n",
+       255},
+      {{"p2f-cli", "p2f", "x"},
+       "",
+       "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'x'\n",
+       255},
+      {{"p2f-cli", "p2f", "-help=maybe"},
+       "",
+       "Usage: p2f-cli p2f [--help]\nerror: error processing -help=maybe: booleanFromWord: "
+       "parsing \"maybe\": invalid syntax\n",
+       255},
+      {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"},
+       "",
+       "Usage: p2f-cli p2f [--help]\nerror: error processing -h=yes\n: booleanFromWord: parsing "
+       "\"yes\\n\": invalid syntax\n",
+       255},
+      {{"", "nope"}, "", "Usage: . <command> [<args>]\nerror: invalid subcommand: nope\n", 255},
+  };
+  for (const outcomeCase& c : cases) {
+    const runResult result = GetParam().run(c.arguments);
+    EXPECT_EQ(result.out, c.out) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.err, c.err) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+// Root names from a little under the output buffer's size to a little over
+// it put the buffer's end at every byte of each text: in the usage line, in
+// the padding runs of the help entries, and in a long token of a failure
+// report.
+TEST_P(eachLevel, writesTextsThatCrossTheBufferEndAtEveryOffset) {
+  const std::string value(40, 'v');
+  const std::string valueToken = "--help=" + value;
+  const std::string valueError = "error: error processing " + valueToken +
+                                 ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n";
+  const std::string token = "bad" + std::string(40, 't');
+  const std::string tokenError = "error: invalid subcommand: " + token + "\n";
+  for (const std::size_t length : GetParam().nameLengths) {
+    const std::string name(length, 'n');
+    const outcomeCase cases[] = {
+        {{name, "-h"}, rootHelpText(name), "", 0},
+        {{name, "p2f", "--help"}, p2fHelpText(name), "", 0},
+        {{name, "p2f", valueToken}, "", p2fUsageLine(name) + valueError, 255},
+        {{name, token}, "", rootUsageLine(name) + tokenError, 255},
+    };
+    for (const outcomeCase& c : cases) {
+      const runResult result = GetParam().run(c.arguments);
+      EXPECT_TRUE(result.out == c.out && result.err == c.err && result.status == c.status)
+          << "root name of " << length << " bytes, " << c.arguments[1];
+    }
+  }
+}
+
+// The kernel takes no single argument longer than 131071 bytes and its NUL.
+TEST_P(eachLevel, carriesTheLongestTokensIntoTheReport) {
+  const std::string value(131068, '1');
+  runResult result = GetParam().run({"p2f-cli", "p2f", "-h=" + value});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(result.err == "Usage: p2f-cli p2f [--help]\nerror: error processing -h=" + value +
+                                ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n");
+  const std::string token(131071, 'q');
+  result = GetParam().run({"p2f-cli", token});
+  EXPECT_TRUE(result.err ==
+              "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: " + token + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(levels, eachLevel, ::testing::ValuesIn(levels),
+                         [](const ::testing::TestParamInfo<level>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(inProcess, writesTheRecordLineInOneWrite) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"p2f-cli"}, {"p2f-cli", "p2f", "-h=1", "-h=0", "-h=T"}}) {
+    capturedStream out(capturedStream::kind::packets);
+    capturedStream err;
+    app::runProgram(pointersTo(arguments), out.writer(), err.writer());
+    out.text();
+    EXPECT_EQ(out.writes(), 1) << ::testing::PrintToString(arguments);
+  }
+}
+
+// The root command is named after the last element of the invocation path.
+TEST(inProcess, namesTheRootAfterTheInvocationPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/local/bin/tool", "tool"},
+      {"dir/tool//", "tool"},
+      {"//", "/"},
+      {"", "."},
+      {"a\\b:c", "a\\b:c"},
+      {"we%sird name\n", "we%sird name\n"},
+  };
+  for (const auto& [path, name] : cases) {
+    const runResult result = runInProcess({path, "-h"});
+    EXPECT_EQ(result.out.substr(0, result.out.find(" <command>")), "Usage: " + name) << path;
+  }
+}
+
+TEST(inProcess, walksManyTokens) {
+  std::vector<std::string> arguments = {"p2f-cli", "p2f"};
+  arguments.resize(200002, "-h=1");
+  arguments.back() = "-h=0";
+  EXPECT_EQ(runInProcess(arguments).out, "&{false}\n");
+  arguments.back() = "surplus";
+  EXPECT_EQ(runInProcess(arguments).err,
+            "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'surplus'\n");
+}
+
+const std::string rootUsage = rootUsageLine("p2f-cli");
+
+// A stream that cannot be written changes neither the other stream nor the
+// exit status.
+TEST(childProcess, keepsItsAnswerWhenAStreamIsClosedOrFull) {
+  for (const streamSetup broken : {streamSetup::closed, streamSetup::deviceFull}) {
+    childRequest success = request({"p2f-cli", "p2f"});
+    success.out = broken;
+    childResult result = runChild(success);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+
+    childRequest failure = request({"p2f-cli", "bad"});
+    failure.out = broken;
+    result = runChild(failure);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, rootUsage + "error: invalid subcommand: bad\n");
+
+    failure.out = streamSetup::pipe;
+    failure.err = broken;
+    result = runChild(failure);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+
+    success.out = streamSetup::pipe;
+    success.err = broken;
+    result = runChild(success);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "&{false}\n");
+
+    childRequest both = request({"p2f-cli", "-h=1"});
+    both.out = broken;
+    both.err = broken;
+    EXPECT_EQ(runChild(both).status, 255);
+    both.arguments = {"p2f-cli", "-h"};
+    EXPECT_EQ(runChild(both).status, 0);
+  }
+}
+
+// A reader that has gone ends the program by SIGPIPE, however the signal
+// stood when the program was started.
+TEST(childProcess, diesByBrokenPipeWhenItsReaderHasGone) {
+  struct outcomeStream {
+    std::vector<std::string> arguments;
+    bool onStandardError;
+  };
+  const outcomeStream outcomes[] = {
+      {{"p2f-cli"}, false},
+      {{"p2f-cli", "-h"}, false},
+      {{"p2f-cli", "--version"}, false},
+      {{"p2f-cli", "oops"}, true},
+  };
+  for (const brokenPipeStart start :
+       {brokenPipeStart::defaultAction, brokenPipeStart::ignored, brokenPipeStart::blocked,
+        brokenPipeStart::pendingAndBlocked}) {
+    for (const outcomeStream& outcome : outcomes) {
+      childRequest r = request(outcome.arguments);
+      r.brokenPipe = start;
+      (outcome.onStandardError ? r.err : r.out) = streamSetup::readerGone;
+      const childResult result = runChild(r);
+      EXPECT_EQ(result.signal, SIGPIPE)
+          << ::testing::PrintToString(outcome.arguments) << " start " << static_cast<int>(start);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+// A SIGPIPE left pending and blocked across exec is no reason to end: the
+// reader is there.
+TEST(childProcess, survivesABrokenPipeSignalPendingAcrossExec) {
+  childRequest r = request({"p2f-cli", "p2f"});
+  r.brokenPipe = brokenPipeStart::pendingAndBlocked;
+  const childResult result = runChild(r);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "&{false}\n");
+}
+
+// A report larger than a pipe holds reaches a slow reader whole and in
+// order, also through a descriptor left non-blocking.
+TEST(childProcess, deliversLargeOutputToASlowReader) {
+  std::string token(131071, 'x');
+  for (std::size_t at = 0; at < token.size(); at += 1000) {
+    token[at] = static_cast<char>('a' + (at / 1000) % 26);
+  }
+  const std::string expected = rootUsage + "error: invalid subcommand: " + token + "\n";
+  for (const streamSetup setup : {streamSetup::pipe, streamSetup::nonBlockingPipe}) {
+    childRequest r = request({"p2f-cli", token});
+    r.err = setup;
+    r.slowReadMicroseconds = 200;
+    const childResult result = runChild(r);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err.size(), expected.size());
+    EXPECT_TRUE(result.err == expected) << "non-blocking: " << (setup != streamSetup::pipe);
+  }
+}
+
+// A non-blocking stream that stays full for a while: the answer arrives
+// whole once the reader drains it, and the program sleeps meanwhile rather
+// than spin. Under RLIMIT_NOFILE 0 poll() refuses to wait, and the program
+// must wait another way.
+TEST(childProcess, waitsAsleepForAStalledReader) {
+  constexpr int stallMilliseconds = 1000;
+  const std::string longToken(100000, 'l');
+  const outcomeCase cases[] = {
+      {{"p2f-cli", "p2f"}, "&{false}\n", "", 0},
+      {{"p2f-cli", "-h"}, rootHelp, "", 0},
+      {{"p2f-cli", "--version"}, "\n", "", 0},
+      {{"p2f-cli", "bad"}, "", rootUsage + "error: invalid subcommand: bad\n", 255},
+      {{"p2f-cli", longToken}, "", rootUsage + "error: invalid subcommand: " + longToken + "\n", 255},
+  };
+  for (const bool noFiles : {false, true}) {
+    for (const outcomeCase& c : cases) {
+      childRequest r = request(c.arguments);
+      (c.out.empty() ? r.err : r.out) = streamSetup::stalledPipe;
+      r.stallMilliseconds = stallMilliseconds;
+      r.noFileDescriptors = noFiles;
+      const childResult result = runChild(r);
+      const std::string what = c.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
+      EXPECT_TRUE(result.out == c.out && result.err == c.err)
+          << what << ": " << result.out.size() + result.err.size() << " bytes arrived";
+      EXPECT_EQ(result.status, c.status) << what;
+      EXPECT_LT(result.cpuSeconds, 0.05 * stallMilliseconds / 1000) << what;
+      std::cout << "stall " << stallMilliseconds << " ms, " << what << ": "
+                << result.out.size() + result.err.size() << " bytes, CPU "
+                << result.cpuSeconds * 1000 << " ms\n";
+    }
+  }
+}
+
+TEST(childProcess, takesTheLargestArgumentVectors) {
+  std::vector<std::string> arguments = {"p2f-cli", "p2f"};
+  arguments.resize(200002, "-h=1");
+  arguments.back() = "--help=F";
+  childRequest many = request(arguments);
+  many.stackLimitBytes = 64UL << 20;
+  const childResult result = runChild(many);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "&{false}\n");
+}
+
+}  // namespace
+}  // namespace p2f::testing
