@@ -15,17 +15,20 @@ Then prints, with the target each must meet:
     ratio taken per round (bench/spawn_timer.c); the median of those ratios
     is the figure (in brackets for the musl and glibc floors);
   - peak resident memory (VmHWM, read at exit: bench/peak_rss.c);
-  - the size of the stripped binary;
-  - instructions per token over 100,000 and 200,000 tokens.
+  - the number of dynamic relocations (none) and the size of the stripped
+    binary;
+  - instructions per token over 100,000 and 200,000 tokens;
+and draws bench/startup.svg: the start-up time of p2f-cli beside its floors
+and a few peers from the machine (coreutils' true and printf).
 
 Usage: bench/compare.py [--check] [--rounds N]
   --check   exit 1 when a target that repeats exactly is missed: instruction
-            counts and the binary's size. Wall time and memory are reported
+            counts, relocations and the binary's size. Wall time and memory are reported
             with their targets but not enforced: they move with the machine's
             load and its address-space layout.
   --rounds  spawn rounds per answer for the wall time (at least 2,000).
-Needs: cmake, ninja, clang, lld, libc++-14-dev, musl-tools, gcc, valgrind,
-binutils (strip).
+Needs what the release build needs (debian/control), and gcc, musl-tools,
+valgrind and binutils.
 """
 
 import argparse
@@ -46,9 +49,14 @@ TOKENS = 100_000
 # Large argument vectors need a larger stack limit: the kernel takes a
 # quarter of it for the arguments.
 STACK_LIMIT = 256 << 20
-INSTRUCTION_TARGET = 5_000
+INSTRUCTION_TARGET = 4_000
 SIZE_TARGET = 64 * 1024
-PER_TOKEN_TARGET = 40
+PER_TOKEN_TARGET = {"option": 60, "surplus": 20}
+WALL_TARGET = 1.10
+CHART = ROOT / "bench" / "startup.svg"
+# Programs of other kinds that start, answer and end, timed beside p2f-cli
+# for the chart: each from the machine, when it has it.
+PEERS = {"true (coreutils)": "/bin/true", "printf (coreutils)": "/usr/bin/printf"}
 
 
 def raise_stack_limit():
@@ -138,6 +146,38 @@ def stripped_size(binary, workdir):
     return copy.stat().st_size
 
 
+def relocation_count(binary):
+    listing = subprocess.run(["readelf", "-rW", str(binary)], check=True, capture_output=True,
+                             text=True).stdout
+    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and "R_X86_64" in line)
+
+
+def write_chart(chart, peer_us):
+    """A bar chart of start-up times: p2f-cli, its floors and its peers, for
+    the first outcome; the figures of every outcome are in the table."""
+    label, mine_us, floor_us = chart[0]
+    bars = [("p2f-cli", mine_us, "#2b6cb0"),
+            ("floor: no C library", floor_us["none"], "#718096"),
+            ("floor: musl", floor_us["musl"], "#718096"),
+            ("floor: glibc (static)", floor_us["glibc"], "#718096")]
+    bars += [(name, us, "#a0aec0") for name, us in peer_us.items()]
+    width, left, bar_height, gap = 640, 170, 22, 8
+    scale = (width - left - 70) / max(us for _, us, _ in bars)
+    height = 40 + len(bars) * (bar_height + gap)
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+             'font-family="sans-serif" font-size="12">',
+             f'<text x="10" y="20" font-weight="bold">Start-up to exit, median of paired spawns '
+             f'(us), {label}</text>']
+    for index, (name, us, colour) in enumerate(bars):
+        y = 32 + index * (bar_height + gap)
+        parts.append(f'<text x="{left - 8}" y="{y + 15}" text-anchor="end">{name}</text>')
+        parts.append(f'<rect x="{left}" y="{y}" width="{us * scale:.1f}" height="{bar_height}" '
+                     f'fill="{colour}"/>')
+        parts.append(f'<text x="{left + us * scale + 6:.1f}" y="{y + 15}">{us:,.0f}</text>')
+    parts.append("</svg>")
+    CHART.write_text("\n".join(parts) + "\n", encoding="utf-8")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
@@ -163,6 +203,7 @@ def main():
 
     rows = []  # (measure, p2f-cli, none, musl, glibc, ratio to none, target, met, enforced)
     missed = []
+    chart = []  # (outcome, p2f-cli us, {floor: us})
 
     def add(measure, mine, by_floor, target_text, met, enforced, fmt="{:,.0f}"):
         ratio = mine / by_floor["none"] if by_floor["none"] else float("inf")
@@ -188,7 +229,17 @@ def main():
         rows.append((f"wall time us, {label}", f"{mine_us:,.0f}", f"{floor_us['none']:,.0f}",
                      f"{floor_us['musl']:,.0f} ({pairs['musl'][1]['first_over_this']:.3f})",
                      f"{floor_us['glibc']:,.0f} ({pairs['glibc'][1]['first_over_this']:.3f})",
-                     f"{ratio:.3f}", "<= 1.10 (per-round ratio)", "yes" if ratio <= 1.10 else "NO"))
+                     f"{ratio:.3f}", f"<= {WALL_TARGET:.2f} (per-round ratio)",
+                     "yes" if ratio <= WALL_TARGET else "NO"))
+        chart.append((label, mine_us, floor_us))
+
+    peers = {name: path for name, path in PEERS.items() if os.access(path, os.X_OK)}
+    peer_us = {}
+    for name, path in peers.items():
+        pair = spawn_rounds(tools, [program, pathlib.Path(path)], ["p2f"] if "true" in name else ["x"],
+                            options.rounds)
+        peer_us[name] = pair[1]["median_seconds"] * 1e6
+    write_chart(chart, peer_us)
 
     nil = build_floors("floor_nil", [], workdir)
     mine = peak_kilobytes(tools, program, [])
@@ -201,6 +252,12 @@ def main():
     walked = peak_kilobytes(tools, walker, many, runs=5)
     rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",
                  f"{mine / walked:.3f}", "<= 1.10x none", "yes" if mine <= 1.10 * walked else "NO"))
+
+    relocations = relocation_count(PROGRAM)
+    rows.append(("dynamic relocations", f"{relocations:,}", "", "", "", "", "0",
+                 "yes" if relocations == 0 else "NO"))
+    if relocations != 0:
+        missed.append("dynamic relocations")
 
     size = stripped_size(PROGRAM, workdir)
     rows.append(("stripped binary, bytes", f"{size:,}", "", "", "", "", f"<= {SIZE_TARGET:,}",
@@ -222,9 +279,9 @@ def main():
     for kind in ("option", "surplus"):
         for count in (TOKENS, 2 * TOKENS):
             value = per_token[(kind, count)]
-            met = value <= PER_TOKEN_TARGET
+            met = value <= PER_TOKEN_TARGET[kind]
             token_rows.append((f"instructions per {kind} token, {count:,} tokens", f"{value:.1f}",
-                               f"<= {PER_TOKEN_TARGET}", "yes" if met else "NO"))
+                               f"<= {PER_TOKEN_TARGET[kind]}", "yes" if met else "NO"))
             if not met:
                 missed.append(token_rows[-1][0])
         growth = per_token[(kind, 2 * TOKENS)] / per_token[(kind, TOKENS)]

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 namespace p2f::cli {
 namespace {
@@ -25,54 +26,84 @@ std::string_view tokenView(const char* token) {
   return {token, length};
 }
 
-bool isEndOfOptions(const char* token) {
-  return token[0] == '-' && token[1] == '-' && token[2] == '\0';
+// Whether `text` holds the bytes of `word`, a literal of the same length.
+template <std::size_t size>
+bool sameBytes(std::string_view text, const char (&word)[size]) {
+  return std::memcmp(text.data(), word, size - 1) == 0;
 }
 
-const char* skipHyphens(const char* token) {
-  while (*token == '-') {
-    ++token;
+// What a token is by its leading bytes. "--" alone ends options. Leading
+// hyphens and something else make an option token: however many hyphens
+// lead, its name runs from behind them to the first "=" or the end, and its
+// value is everything after that "=". Anything else ("", "-", "---", a word)
+// is plain.
+struct tokenShape {
+  enum class kind : std::uint8_t { plain, endOfOptions, option };
+  kind what;
+  std::size_t hyphens = 0;
+  std::string_view name;
+  // Behind the "="; null when the token has none.
+  const char* value = nullptr;
+};
+
+tokenShape shapeOf(const char* token) {
+  if (token[0] != '-') {
+    return {.what = tokenShape::kind::plain, .hyphens = 0, .name = {}, .value = nullptr};
   }
-  return token;
+  const char* name = token + 1;
+  while (*name == '-') {
+    ++name;
+  }
+  if (*name == '\0') {
+    return {.what = name == token + 2 ? tokenShape::kind::endOfOptions : tokenShape::kind::plain,
+            .hyphens = 0,
+            .name = {},
+            .value = nullptr};
+  }
+  const char* nameEnd = name;
+  while (*nameEnd != '\0' && *nameEnd != '=') {
+    ++nameEnd;
+  }
+  return {.what = tokenShape::kind::option,
+          .hyphens = static_cast<std::size_t>(name - token),
+          .name = {name, static_cast<std::size_t>(nameEnd - name)},
+          .value = *nameEnd == '=' ? nameEnd + 1 : nullptr};
 }
 
 // Which built-in request an option token is: "-h" and "--help" ask for help,
-// "--version" for the version line; anything else is none (parsed). `body`
-// is the token behind its `hyphens` leading hyphens, and not empty.
-outcomeKind builtinRequest(std::size_t hyphens, const char* body) {
-  if (hyphens == 1 && tokenEquals(body, "h")) {
+// "--version" for the version line; anything else is none (parsed).
+outcomeKind builtinRequest(const tokenShape& shape) {
+  if (shape.value != nullptr) {
+    return outcomeKind::parsed;
+  }
+  if (shape.hyphens == 1 && shape.name.size() == 1 && shape.name[0] == 'h') {
     return outcomeKind::helpRequested;
   }
-  if (hyphens == 2 && tokenEquals(body, "help")) {
+  if (shape.hyphens == 2 && shape.name.size() == 4 && sameBytes(shape.name, "help")) {
     return outcomeKind::helpRequested;
   }
-  if (hyphens == 2 && tokenEquals(body, "version")) {
+  if (shape.hyphens == 2 && shape.name.size() == 7 && sameBytes(shape.name, "version")) {
     return outcomeKind::versionRequested;
   }
   return outcomeKind::parsed;
 }
 
-// Where `name` ends when it stands at the front of `text` and is followed by
-// "=" or the end of the token; null otherwise. The empty name names nothing.
-const char* nameEndAt(const char* text, std::string_view name) {
-  if (name.empty()) {
-    return nullptr;
-  }
-  for (const char byte : name) {
-    // A name holds no NUL, so the token's end is a mismatch too.
-    if (*text != byte) {
-      return nullptr;
-    }
-    ++text;
-  }
-  return *text == '\0' || *text == '=' ? text : nullptr;
-}
-
 // The options that the command line may name so far: those of the root
 // command, followed by those of each subcommand in the order of selection,
 // each with its target field in the record that the selection created.
+//
+// Names of one byte (every short name, and any such long name) are found
+// through a table indexed by that byte, which holds the first option in list
+// order with the name; longer names can only be long names and are compared
+// one option after another.
 class searchableOptions {
  public:
+  searchableOptions() {
+    for (std::uint8_t& slot : oneByteNames_) {
+      slot = noOption;
+    }
+  }
+
   void append(std::span<const optionDef> options, commandRecord& record) {
     // The schema, not the command line, decides how many options there are;
     // one that declares more than fit is a fault of the program, and it
@@ -82,32 +113,30 @@ class searchableOptions {
     }
     for (const optionDef& option : options) {
       assert(option.target != nullptr && "a declared option has a target field");
+      // An earlier option keeps a one-byte name that a later one repeats.
+      for (const std::string_view name : {option.longName, option.shortName}) {
+        if (name.size() == 1 && oneByteNames_[static_cast<unsigned char>(name[0])] == noOption) {
+          oneByteNames_[static_cast<unsigned char>(name[0])] = static_cast<std::uint8_t>(count_);
+        }
+      }
       entries_[count_++] = {.option = &option, .field = &option.target(record)};
     }
   }
 
-  struct match {
-    const optionDef* option = nullptr;
-    bool* field = nullptr;
-    // Where the name ends in the token, at its "=" or its end.
-    const char* nameEnd = nullptr;
-  };
-
-  // The first option, in list order, whose long or short name is exactly the
-  // name at the front of `body`: its bytes up to the first "=" or the end.
-  // None (a null option) when no name matches.
-  [[nodiscard]] match find(const char* body) const {
-    for (std::size_t at = 0; at < count_; ++at) {
-      const entry& candidate = entries_[at];
-      const char* end = nameEndAt(body, candidate.option->longName);
-      if (end == nullptr) {
-        end = nameEndAt(body, candidate.option->shortName);
-      }
-      if (end != nullptr) {
-        return {.option = candidate.option, .field = candidate.field, .nameEnd = end};
+  // The target field of the first option, in list order, whose long or
+  // short name is exactly `name`; null when none is. The empty name names
+  // nothing.
+  [[nodiscard]] bool* find(std::string_view name) const {
+    if (name.size() == 1) {
+      const std::uint8_t slot = oneByteNames_[static_cast<unsigned char>(name[0])];
+      return slot == noOption ? nullptr : entries_[slot].field;
+    }
+    for (std::size_t at = 0; at < count_ && !name.empty(); ++at) {
+      if (entries_[at].option->longName == name) {
+        return entries_[at].field;
       }
     }
-    return {};
+    return nullptr;
   }
 
  private:
@@ -118,6 +147,11 @@ class searchableOptions {
   // Only the first count_ entries are ever read.
   entry entries_[maxSearchableOptions];
   std::size_t count_ = 0;
+  static constexpr std::uint8_t noOption = 0xFF;
+  static_assert(maxSearchableOptions < noOption);
+  // For each byte, the index of the first option whose name is that byte
+  // alone, or noOption.
+  std::uint8_t oneByteNames_[256];
 };
 
 const commandNode* lookupSubcommand(const commandNode& command, const char* token) {
@@ -129,8 +163,10 @@ const commandNode* lookupSubcommand(const commandNode& command, const char* toke
   return nullptr;
 }
 
-parseOutcome failure(failureKind kind, const char* token, const commandNode* current,
-                     std::string_view value = {}) {
+// A failure ends the reading of options: it is kept out of the token loop's
+// way.
+[[gnu::cold]] parseOutcome failure(failureKind kind, const char* token, const commandNode* current,
+                                   std::string_view value = {}) {
   return {.kind = outcomeKind::failed,
           .message = {.kind = kind, .token = tokenView(token), .failure = {value}},
           .lastSelected = current};
@@ -138,6 +174,20 @@ parseOutcome failure(failureKind kind, const char* token, const commandNode* cur
 
 parseOutcome request(outcomeKind kind, const commandNode* current) {
   return {.kind = kind, .message = {}, .lastSelected = current};
+}
+
+// The longest boolean word has five bytes.
+constexpr std::size_t longestBooleanWord = 5;
+
+// A value behind an option's "=", not empty. It is measured only as far as
+// a boolean word can reach: a longer value is no boolean, and is measured in
+// full only because its message names it.
+std::string_view valueView(const char* value) {
+  std::size_t length = 1;
+  while (length <= longestBooleanWord && value[length] != '\0') {
+    ++length;
+  }
+  return length <= longestBooleanWord ? std::string_view(value, length) : tokenView(value);
 }
 
 // What one value of one byte reads as.
@@ -154,20 +204,19 @@ constexpr auto oneByteWords = [] {
   return words;
 }();
 
-}  // namespace
-
-booleanWord booleanFromWord(std::string_view value) {
+// What booleanFromWord reads; here, so that the token pass takes it in.
+booleanWord readBoolean(std::string_view value) {
   // By length first, so that most values are settled by one comparison.
   switch (value.size()) {
     case 1:
       return oneByteWords.reading[static_cast<unsigned char>(value[0])];
     case 4:
-      if (value == "true" || value == "TRUE" || value == "True") {
+      if (sameBytes(value, "true") || sameBytes(value, "TRUE") || sameBytes(value, "True")) {
         return booleanWord::trueWord;
       }
       break;
     case 5:
-      if (value == "false" || value == "FALSE" || value == "False") {
+      if (sameBytes(value, "false") || sameBytes(value, "FALSE") || sameBytes(value, "False")) {
         return booleanWord::falseWord;
       }
       break;
@@ -175,6 +224,12 @@ booleanWord booleanFromWord(std::string_view value) {
       break;
   }
   return booleanWord::notABoolean;
+}
+
+}  // namespace
+
+booleanWord booleanFromWord(std::string_view value) {
+  return readBoolean(value);
 }
 
 parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord,
@@ -194,31 +249,30 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
   parseOutcome stop = request(outcomeKind::parsed, nullptr);
 
   // The checks come in a fixed order: "--" before any other reading; then,
-  // once stopped, only the help token; then a plain token (anything once
-  // options have ended); then an option token.
+  // once stopped, only the help token; then a plain token (any token once
+  // options have ended); then an option token: a built-in request first,
+  // then an option of a selected command.
   for (const char* token : tokens) {
-    if (isEndOfOptions(token)) {
+    const tokenShape shape = shapeOf(token);
+    if (shape.what == tokenShape::kind::endOfOptions) {
       if (stop.kind != outcomeKind::parsed) {
         return stop;
       }
       optionsEnded = true;
       continue;
     }
-    const char* body = token[0] == '-' ? skipHyphens(token) : token;
-    // An option token has leading hyphens and something else: "", "-" and
-    // runs of hyphens alone are plain.
-    const bool optionToken = body != token && *body != '\0';
-    const auto hyphens = static_cast<std::size_t>(body - token);
+    const bool optionToken = shape.what == tokenShape::kind::option && !optionsEnded;
+    const outcomeKind builtin = optionToken ? builtinRequest(shape) : outcomeKind::parsed;
 
     if (stop.kind != outcomeKind::parsed) {
-      if (optionToken && builtinRequest(hyphens, body) == outcomeKind::helpRequested) {
+      if (builtin == outcomeKind::helpRequested) {
         stop.kind = outcomeKind::helpRequested;
         return stop;
       }
       continue;
     }
 
-    if (optionsEnded || !optionToken) {
+    if (!optionToken) {
       if (current->subcommands.empty()) {
         if (firstSurplus == nullptr) {
           firstSurplus = token;
@@ -241,35 +295,31 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
       continue;
     }
 
-    // The built-in requests win over any option of the same name, so only
-    // other forms of the name reach the options.
-    if (const outcomeKind builtin = builtinRequest(hyphens, body); builtin != outcomeKind::parsed) {
-      if (builtin == outcomeKind::helpRequested) {
-        return request(builtin, current);
-      }
+    if (builtin == outcomeKind::helpRequested) {
+      return request(builtin, current);
+    }
+    if (builtin == outcomeKind::versionRequested) {
       stop = request(builtin, current);
       continue;
     }
-    // However many hyphens lead, the name runs to the first "=", and the
-    // value is everything after it.
-    const searchableOptions::match match = searchable.find(body);
-    if (match.option == nullptr) {
+    bool* field = searchable.find(shape.name);
+    if (field == nullptr) {
       stop = failure(failureKind::unknownArgument, token, current);
       continue;
     }
-    assert(match.option->isBoolean && "every searchable option is a boolean");
-    // A boolean option named without a value, or with an empty one, is set.
+    // Every option is boolean. Named without a value, or with an empty one,
+    // it is set.
     bool value = true;
-    if (*match.nameEnd == '=' && match.nameEnd[1] != '\0') {
-      const std::string_view word = tokenView(match.nameEnd + 1);
-      const booleanWord reading = booleanFromWord(word);
+    if (shape.value != nullptr && *shape.value != '\0') {
+      const std::string_view word = valueView(shape.value);
+      const booleanWord reading = readBoolean(word);
       if (reading == booleanWord::notABoolean) {
         stop = failure(failureKind::errorProcessing, token, current, word);
         continue;
       }
       value = reading == booleanWord::trueWord;
     }
-    *match.field = value;
+    *field = value;
   }
 
   if (stop.kind != outcomeKind::parsed) {

@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         grammarCase{{"-hx"}, failed, "unknown argument -hx", "root", "absent"},
         grammarCase{{"--version2"}, failed, "unknown argument --version2", "root", "absent"},
         grammarCase{{"p2f", "--helpme"}, failed, "unknown argument --helpme", "p2f", "false"},
-        grammarCase{
-            {"p2f", "-helpless=0"}, failed, "unknown argument -helpless=0", "p2f", "false"},
+        grammarCase{{"p2f", "-helpless=0"}, failed, "unknown argument -helpless=0", "p2f", "false"},
         grammarCase{{"p2f", "-hx"}, failed, "unknown argument -hx", "p2f", "false"},
         grammarCase{{"p2f", "--help_"}, failed, "unknown argument --help_", "p2f", "false"},
         grammarCase{{"--bogus", "--helpme"}, failed, "unknown argument --bogus", "root", "absent"},

@@ -6,8 +6,8 @@
 #include "app/invocation_name.hpp"
 #include "app/schema.hpp"
 #include "cli/help_writer.hpp"
-#include "tests/support/expected_texts.hpp"
 #include "tests/support/captured_stream.hpp"
+#include "tests/support/expected_texts.hpp"
 
 namespace p2f::testing {
 namespace {

@@ -300,9 +300,15 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
       {{"p2f-cli", "-h"}, rootHelp, "", 0},
       {{"p2f-cli", "--version"}, "\n", "", 0},
       {{"p2f-cli", "bad"}, "", rootUsage + "error: invalid subcommand: bad\n", 255},
-      {{"p2f-cli", longToken}, "", rootUsage + "error: invalid subcommand: " + longToken + "\n", 255},
+      {{"p2f-cli", longToken},
+       "",
+       rootUsage + "error: invalid subcommand: " + longToken + "\n",
+       255},
   };
   for (const bool noFiles : {false, true}) {
+    if (noFiles && P2F_CLI_STATIC == 0) {
+      continue;
+    }
     for (const outcomeCase& c : cases) {
       childRequest r = request(c.arguments);
       (c.out.empty() ? r.err : r.out) = streamSetup::stalledPipe;

@@ -90,7 +90,7 @@ TEST(writeQuoted, escapesBytesThatLeadNoSequence) {
   for (const unsigned lead : leads) {
     const std::string bytes = {static_cast<char>(lead), '\x80', '\x80', '\x80'};
     char expected[32];
-    std::snprintf(expected, sizeof expected, "\"\\x%02x\\x80\\x80\\x80\"", lead);
+    std::snprintf(expected, sizeof expected, R"("\x%02x\x80\x80\x80")", lead);
     EXPECT_EQ(quotedText(bytes), expected) << std::hex << lead;
   }
 }

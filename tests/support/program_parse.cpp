@@ -2,8 +2,8 @@
 
 #include "cli/failure_message.hpp"
 #include "cli/grammar.hpp"
-#include "tests/support/in_process_run.hpp"
 #include "tests/support/captured_stream.hpp"
+#include "tests/support/in_process_run.hpp"
 
 namespace p2f::testing {
 
