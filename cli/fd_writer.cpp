@@ -16,7 +16,7 @@ namespace {
 // started. It is set back to its default action and raised; the process
 // ends here unless the kernel refuses the calls.
 [[gnu::cold]] void endByBrokenPipe() {
-  struct sigaction action {};
+  struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   // Ignoring the signal discards one that is pending, which would otherwise
   // arrive the moment it is unblocked: the raise below is the one to end by.

@@ -11,7 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 expected=(bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli
-  "$zsh_dir/_p2f-cli" share/doc/p2f-cli/README.md)
+  "$zsh_dir/_p2f-cli" share/fish/vendor_completions.d/p2f-cli.fish share/doc/p2f-cli/README.md)
 [ "$license" == ON ] && expected+=(share/doc/p2f-cli/LICENSE)
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ]

@@ -9,6 +9,11 @@ program="$1"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# The debug build links libstdc++.so for its library assertions. From GCC 13
+# on, that library sets aside a pool for exceptions with one allocation at
+# load time, before the program runs; the program throws nothing, so the
+# pool is sized to nothing here and every allocation left is the program's.
+export GLIBCXX_TUNABLES=glibcxx.eh_pool.obj_count=0
 
 check() {
   # $1: how the streams are set up; the rest: the argument vector after the path.

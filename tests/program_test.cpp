@@ -29,7 +29,7 @@ runResult runAsChild(const std::vector<std::string>& arguments) {
   return {.out = child.out, .err = child.err, .status = child.signal == 0 ? child.status : -1};
 }
 
-using runner = runResult (*)(const std::vector<std::string>&);
+using runner = runResult (*)(const std::vector<std::string>& arguments);
 
 struct level {
   const char* name;

@@ -12,6 +12,7 @@ buffer.
 """
 
 import random
+import os
 import subprocess
 import sys
 
@@ -28,7 +29,11 @@ PATHS = [b"p2f-cli", b"/usr/bin/p2f-cli", b"", b"///", b"a/b/", b"name with spac
 
 
 def answer(program, argv):
-    done = subprocess.run(argv, executable=program, capture_output=True, timeout=10)
+    # An empty invocation path must reach the program as it stands. Python
+    # 3.13 starts children with posix_spawn where it can, which refuses an
+    # empty argv[0]; naming the working folder makes it fork and exec.
+    done = subprocess.run(argv, executable=program, capture_output=True, timeout=10,
+                          cwd=os.getcwd())
     return done.stdout, done.stderr, done.returncode
 
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Types into real interactive bash and zsh sessions, run in tmux, and reads
-# what TAB completes: "p2f-cli p<TAB>" must give p2f, "p2f-cli p2f --<TAB>"
-# must give --help.
-# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR
+# Types into real interactive bash, zsh and fish sessions, run in tmux, and
+# reads what TAB completes: "p2f-cli p<TAB>" must give p2f, "p2f-cli p2f
+# --<TAB>" must give --help.
+# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE
 set -u
 bash_file="$(realpath "$1")"
 zsh_dir="$(realpath "$2")"
+fish_file="$(realpath "$3")"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-require_tools completion tmux bash zsh
+require_tools completion tmux bash zsh fish
 
 work="$(mktemp -d)"
 socket="$work/tmux"
@@ -56,4 +57,14 @@ tmux -S "$socket" send-keys -t zsh \
 screen_shows zsh '$' >/dev/null || true
 complete_line zsh "p2f-cli p" "p2f-cli p2f"
 complete_line zsh "p2f-cli p2f --" "p2f-cli p2f --help"
+
+# fish without its configuration, with a plain prompt and no suggestions
+# (they would stand on the line as text).
+start fish fish --no-config -i
+tmux -S "$socket" send-keys -t fish \
+  "function fish_prompt; echo -n '\$ '; end; set -g fish_autosuggestion_enabled 0; source '$fish_file'; clear" Enter
+screen_shows fish '$' >/dev/null || true
+complete_line fish "p2f-cli p" "p2f-cli p2f"
+complete_line fish "p2f-cli p2f --" "p2f-cli p2f --help"
+complete_line fish "p2f-cli -- " "p2f-cli --"
 finish

@@ -8,7 +8,7 @@
 #   (overrides carry their reasons);
 # - Built-Using names the statically linked C library;
 # - the packaged program answers, is hardened, and the packaged completions
-#   complete in real bash and zsh sessions.
+#   complete in real bash, zsh and fish sessions.
 # Usage: tools/package_check.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,4 +57,4 @@ dpkg-deb -x "$deb" "$work/root"
   { echo "package: the packaged program does not answer" >&2; exit 1; }
 bash tests/hardening_check.sh "$work/root/usr/bin/p2f-cli"
 bash tests/shell_completion_check.sh "$work/root/usr/share/bash-completion/completions/p2f-cli" \
-  "$work/root/usr/share/zsh/vendor-completions"
+  "$work/root/usr/share/zsh/vendor-completions" "$work/root/usr/share/fish/vendor_completions.d/p2f-cli.fish"

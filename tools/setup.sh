@@ -1,53 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the project needs and the machine lacks:
-# the one list, used by ./run, ./run-tests and .ci/run.
+# Installs what the project needs and the machine lacks, from the one list:
+# the Build-Depends of debian/control, with its build profiles.
 #
 # Usage: tools/setup.sh run    what building and running the program needs
 #        tools/setup.sh test   that, and what every test and check needs
 #
-# As root it installs what is missing with apt-get (after apt-get update);
-# otherwise it stops and names the command to run. Its own output goes to
-# standard error, so that ./run keeps the program's streams clean.
+# As root it runs apt-get update and apt-get build-dep on the project's top
+# folder; otherwise it changes nothing and prints the command to run. Its own
+# output goes to standard error, so that ./run keeps the program's streams
+# clean.
 set -euo pipefail
 exec 3>&1 1>&2
-
-# The shipped program: g++ with libc++'s headers, lld, musl.
-run_packages=(cmake ninja-build g++ lld libc++-14-dev musl-tools musl-dev)
-# The glibc builds and their tests, the sanitizers and fuzzers, lint, the
-# printable-character table, the Debian package, the shell and fault checks,
-# the benchmarks.
-test_packages=(
-  "${run_packages[@]}"
-  clang gcc libgtest-dev libbenchmark-dev libicu-dev libclang-rt-14-dev
-  clang-format clang-tidy python3 git unicode-data
-  valgrind strace procps groff-base mandoc zsh tmux
-  dpkg-dev debhelper fakeroot lintian file binutils
-)
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 case "${1:-}" in
-  run) wanted=("${run_packages[@]}") ;;
-  test) wanted=("${test_packages[@]}") ;;
+  # Without the checks of the package build.
+  run) profiles=nocheck ;;
+  # The checks of the package build, and those of development.
+  test) profiles=pkg.p2f-cli.dev ;;
   *)
     echo "usage: tools/setup.sh run|test"
     exit 2
     ;;
 esac
 
-missing=()
-for package in "${wanted[@]}"; do
-  if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Nothing to do when every build dependency of these profiles is there
+# (dpkg-checkbuilddeps comes with dpkg-dev, which a bare machine lacks).
+if command -v dpkg-checkbuilddeps >/dev/null &&
+  dpkg-checkbuilddeps -P"$profiles" "$root/debian/control" 2>/dev/null; then
+  exit 0
+fi
 
+command=(apt-get build-dep -y --no-install-recommends -P "$profiles" "$root")
 if [ "$(id -u)" -ne 0 ]; then
-  echo "setup: these Debian packages are missing: ${missing[*]}"
+  echo "setup: the packages that debian/control names for '$1' are not all installed."
   echo "setup: install them with:"
-  echo "  sudo apt-get update && sudo apt-get install --no-install-recommends ${missing[*]}"
+  echo "  sudo apt-get update && sudo ${command[*]}"
   exit 1
 fi
-echo "setup: installing ${missing[*]}"
+echo "setup: installing what debian/control names for '$1'"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${command[@]}"

@@ -75,7 +75,7 @@ endPoints prepare(streamSetup setup) {
       ::_exit(120);
     }
   }
-  struct sigaction action {};
+  struct sigaction action = {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = request.brokenPipe == brokenPipeStart::ignored ? SIG_IGN : SIG_DFL;
   ::sigaction(SIGPIPE, &action, nullptr);
