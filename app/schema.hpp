@@ -14,9 +14,12 @@ struct programSchema {
   programSchema(const programSchema&) = delete;
   programSchema& operator=(const programSchema&) = delete;
 
-  cli::optionDef p2fOptions[1];
+  // Set in the constructor with the others, not as default member
+  // initializers: the whole schema is then built in place at run time, with
+  // no copy of it, and no pointer, in the program's data.
+  cli::optionDef p2fOptions[1];  // NOLINT(modernize-use-default-member-init)
   cli::commandNode p2f;
-  const cli::commandNode* rootSubcommands[1];
+  const cli::commandNode* rootSubcommands[1];  // NOLINT(modernize-use-default-member-init)
   cli::commandNode root;
 };
 

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum class workload { options, surplus, failureAtEnd };
+enum class workload : std::uint8_t { options, surplus, failureAtEnd };
 
 std::vector<const char*> tokensFor(workload kind, std::size_t count) {
   static const std::string select = "p2f";

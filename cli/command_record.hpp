@@ -12,11 +12,13 @@ struct commandRecord {};
 
 // Finds a boolean option's target field in a record. The grammar looks the
 // field up once, when the record is created, and stores into it directly.
-using booleanTarget = bool& (*)(commandRecord& record);
+using booleanTargetFunction = bool&(commandRecord& record);
+using booleanTarget = booleanTargetFunction*;
 
 // Creates a subcommand's record, every field at its initial value, in its slot
 // of the parent's record, and returns the new record.
-using subcommandSlot = commandRecord& (*)(commandRecord& parentRecord);
+using subcommandSlotFunction = commandRecord&(commandRecord& parentRecord);
+using subcommandSlot = subcommandSlotFunction*;
 
 namespace detail {
 

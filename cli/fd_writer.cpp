@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -50,7 +51,7 @@ class backOff {
   long nanoseconds_ = first;
 };
 
-enum class room { promised, unknown, never };
+enum class room : std::uint8_t { promised, unknown, never };
 
 // Waits until the descriptor says it can take more bytes. poll() can fail on
 // its own account (under RLIMIT_NOFILE 0 it refuses even one descriptor, and

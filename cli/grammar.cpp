@@ -1,8 +1,8 @@
 #include "cli/grammar.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <cstring>
 
 namespace p2f::cli {
 namespace {
@@ -29,7 +29,7 @@ std::string_view tokenView(const char* token) {
 // Whether `text` holds the bytes of `word`, a literal of the same length.
 template <std::size_t size>
 bool sameBytes(std::string_view text, const char (&word)[size]) {
-  return std::memcmp(text.data(), word, size - 1) == 0;
+  return std::equal(word, word + size - 1, text.begin());
 }
 
 // What a token is by its leading bytes. "--" alone ends options. Leading

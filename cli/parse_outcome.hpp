@@ -1,15 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "cli/command_node.hpp"
 
 namespace p2f::cli {
 
-enum class outcomeKind { parsed, helpRequested, versionRequested, failed };
+enum class outcomeKind : std::uint8_t { parsed, helpRequested, versionRequested, failed };
 
 // Which fixed message template a failure uses.
-enum class failureKind {
+enum class failureKind : std::uint8_t {
   invalidSubcommand,
   unknownArgument,
   errorProcessing,

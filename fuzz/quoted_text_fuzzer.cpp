@@ -57,20 +57,27 @@ void appendUtf8(std::string& out, std::uint32_t point) {
 // and printable, as everything else is escaped.
 std::uint32_t readLiteral(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::size_t length = 4;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead < 0xE0) {
+    length = 2;
+  } else if (lead < 0xF0) {
+    length = 3;
+  }
   require(lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4));
   require(at + length <= text.size());
-  std::uint32_t point = length == 1   ? lead
-                        : length == 2 ? (lead & 0x1F)
-                        : length == 3 ? (lead & 0x0F)
-                                      : (lead & 0x07);
+  // The bits of the lead byte that belong to the code point.
+  constexpr std::uint32_t leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t point = lead & leadBits[length];
   for (std::size_t i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(text[at + i]);
     require((next & 0xC0) == 0x80);
     point = (point << 6) | (next & 0x3F);
   }
   // Shortest form, no surrogates, in range.
-  require(length == 1 || point >= (length == 2 ? 0x80U : length == 3 ? 0x800U : 0x10000U));
+  constexpr std::uint32_t shortestFrom[] = {0, 0, 0x80, 0x800, 0x10000};
+  require(point >= shortestFrom[length]);
   require(point < 0xD800 || point > 0xDFFF);
   require(point <= 0x10FFFF);
   require(p2f::cli::isPrintable(point));

@@ -274,7 +274,7 @@ TEST(childProcess, survivesABrokenPipeSignalPendingAcrossExec) {
 TEST(childProcess, deliversLargeOutputToASlowReader) {
   std::string token(131071, 'x');
   for (std::size_t at = 0; at < token.size(); at += 1000) {
-    token[at] = static_cast<char>('a' + (at / 1000) % 26);
+    token[at] = static_cast<char>('a' + ((at / 1000) % 26));
   }
   const std::string expected = rootUsage + "error: invalid subcommand: " + token + "\n";
   for (const streamSetup setup : {streamSetup::pipe, streamSetup::nonBlockingPipe}) {

@@ -57,10 +57,10 @@ TEST(programSchema, bindsTheSubcommandAndTheOptionToTheirFields) {
   app::cmdRoot root;
   cli::commandRecord& created = schema.p2f.slot(root);
   ASSERT_TRUE(root.p2f.has_value());
-  EXPECT_EQ(&created, &*root.p2f);
-  EXPECT_FALSE(root.p2f->help);
+  EXPECT_EQ(&created, &root.p2f.value());
+  EXPECT_FALSE(root.p2f.value().help);
   schema.p2fOptions[0].target(created) = true;
-  EXPECT_TRUE(root.p2f->help);
+  EXPECT_TRUE(root.p2f.value().help);
 }
 
 }  // namespace

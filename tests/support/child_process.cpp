@@ -137,6 +137,7 @@ void readAll(int outFd, int errFd, int pauseMicroseconds, childResult& result) {
 
 childResult runChild(const childRequest& request) {
   std::vector<char*> argv;
+  argv.reserve(request.arguments.size() + 1);
   for (const std::string& argument : request.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }

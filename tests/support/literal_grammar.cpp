@@ -99,7 +99,7 @@ parsedLine parseLiterally(const std::vector<std::string>& tokens) {
       stopped = true;
       break;
     }
-    state.help = *converted;
+    state.help = converted;
   }
   if (!stopped && !state.surplus.empty()) {
     line.kind = cli::outcomeKind::failed;
@@ -118,7 +118,11 @@ parsedLine parseLiterally(const std::vector<std::string>& tokens) {
     }
   }
   line.lastSelected = state.p2fSelected ? "p2f" : "root";
-  line.record = !state.help.has_value() ? "absent" : *state.help ? "true" : "false";
+  if (!state.help.has_value()) {
+    line.record = "absent";
+  } else {
+    line.record = state.help.value() ? "true" : "false";
+  }
   return line;
 }
 

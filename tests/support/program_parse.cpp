@@ -20,10 +20,16 @@ parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
     cli::writeFailureMessage(stream.writer(), outcome.message);
     line.message = stream.text();
   }
-  line.lastSelected = outcome.lastSelected == &schema.p2f    ? "p2f"
-                      : outcome.lastSelected == &schema.root ? "root"
-                                                             : "other";
-  line.record = !root.p2f.has_value() ? "absent" : root.p2f->help ? "true" : "false";
+  line.lastSelected = "other";
+  if (outcome.lastSelected == &schema.p2f) {
+    line.lastSelected = "p2f";
+  } else if (outcome.lastSelected == &schema.root) {
+    line.lastSelected = "root";
+  }
+  line.record = "absent";
+  if (root.p2f.has_value()) {
+    line.record = root.p2f.value().help ? "true" : "false";
+  }
   return line;
 }
 

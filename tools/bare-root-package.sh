@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package, with its checks, as a maintainer of SUITE would:
+# in a bare root of that Debian release (mmdebstrap --variant=apt, with git),
+# from a clone of the committed HEAD, with nothing installed but what
+# `apt-get build-dep` takes from debian/control; then lints the result with
+# that release's lintian (lintian --pedantic --display-info) and fails on
+# any tag that is not overridden.
+# Usage: tools/bare-root-package.sh SUITE        (as root; CI runs it for trixie)
+# The root is made anew each time in a temporary folder and removed after.
+set -euo pipefail
+suite="${1:?usage: tools/bare-root-package.sh SUITE}"
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && git rev-parse --show-toplevel)"
+[ "$(id -u)" = 0 ] || { echo "bare-root-package: needs root" >&2; exit 2; }
+command -v mmdebstrap >/dev/null || {
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
+} >&2
+
+root="$(mktemp -d /var/tmp/p2f-bare-root.XXXXXX)"
+trap 'umount -R "$root" 2>/dev/null || true; rm -rf "$root"' EXIT
+echo "== bare root of $suite"
+mmdebstrap --variant=apt --include=git,ca-certificates \
+  --aptopt='Acquire::Check-Valid-Until "false"' "$suite" "$root" >"$root.log" 2>&1 ||
+  { cat "$root.log" >&2; exit 2; }
+rm -f "$root.log"
+git clone -q "$top" "$root/root/p2f-cli"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+
+# What a maintainer types, in a private mount and PID namespace.
+unshare --mount --pid --fork --kill-child bash -c '
+  root=$1
+  mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys"
+  mount --rbind /dev "$root/dev"
+  mount -t tmpfs tmpfs "$root/tmp"
+  exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "
+      cd /root/p2f-cli
+      export DEBIAN_FRONTEND=noninteractive
+      echo \"== apt-get build-dep\"
+      apt-get update -q >/dev/null
+      apt-get build-dep -y -q ./ >/dev/null
+      echo \"== dpkg-buildpackage -us -uc\"
+      dpkg-buildpackage -us -uc >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
+      grep -E \"tests passed|tests failed\" /tmp/build.log
+      echo \"== lintian\"
+      # The lintian of this release; the project lists it under its
+      # development profile, which would bring much more.
+      apt-get install -y -q --no-install-recommends lintian >/dev/null
+      lintian --pedantic --display-info --fail-on error,warning,info,pedantic ../p2f-cli_*.changes
+      echo \"lintian: nothing beyond the overrides\"
+    "' _ "$root"
