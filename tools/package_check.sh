@@ -35,12 +35,16 @@ echo "package: both builds are byte-identical"
 
 echo "== package: lintian"
 packages=("$work"/out-a/*.dsc "$work"/out-a/*.changes)
-lint=(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info)
+lint=(lintian --pedantic --display-info --display-experimental --fail-on none)
 lint_status=0
 report="$("${lint[@]}" "${packages[@]}" 2>&1)" || lint_status=$?
 report="$(grep -v '^running with root privileges' <<<"$report" || true)"
 [ -n "$report" ] && echo "$report"
-if [ "$lint_status" -ne 0 ] || grep -Eq '^[EWI]: ' <<<"$report"; then
+# Two tags are no fault of the package: an override that only another
+# release's lintian uses, and, from an older release's lintian, a
+# Standards-Version newer than it knows.
+blocking="$(grep -Ev '^[A-Z]: [^ ]+: (unused-override|newer-standards-version) ' <<<"$report" || true)"
+if [ "$lint_status" -ne 0 ] || grep -Eq "^[EWIP]: " <<<"$blocking"; then
   echo "package: lintian reports tags" >&2
   exit 1
 fi
