@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace p2f::cli {
 namespace {
@@ -78,7 +79,7 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
     const ssize_t written = ::write(descriptor, next, left);
     if (written > 0) {
       // A count beyond what was asked for leaves nothing to go on.
-      if (static_cast<std::size_t>(written) > left) {
+      if (std::cmp_greater(written, left)) {
         return;
       }
       next += written;

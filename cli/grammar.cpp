@@ -206,10 +206,12 @@ constexpr auto oneByteWords = [] {
 
 // What booleanFromWord reads; here, so that the token pass takes it in.
 booleanWord readBoolean(std::string_view value) {
-  // By length first, so that most values are settled by one comparison.
+  // A value of one byte, the usual case, is read by the table alone; the
+  // others by length first, so that most are settled by one comparison.
+  if (value.size() == 1) {
+    return oneByteWords.reading[static_cast<unsigned char>(value[0])];
+  }
   switch (value.size()) {
-    case 1:
-      return oneByteWords.reading[static_cast<unsigned char>(value[0])];
     case 4:
       if (sameBytes(value, "true") || sameBytes(value, "TRUE") || sameBytes(value, "True")) {
         return booleanWord::trueWord;

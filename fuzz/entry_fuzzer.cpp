@@ -17,10 +17,6 @@ namespace {
 
 using p2f::fuzzing::require;
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // The root command's name, worked out here without the program's code.
 std::string rootName(const std::string& path) {
   if (path.empty()) {
@@ -70,21 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The usage line of the command reached, then one error line; tokens
     // may carry line feeds into it, so only its start and end are fixed.
     std::string_view report = first.err;
-    const bool rootReport = startsWith(report, rootUsage);
-    require(rootReport || startsWith(report, p2fUsage));
+    const bool rootReport = report.starts_with(rootUsage);
+    require(rootReport || report.starts_with(p2fUsage));
     report.remove_prefix(rootReport ? rootUsage.size() : p2fUsage.size());
-    require(startsWith(report, "error: "));
+    require(report.starts_with("error: "));
     report.remove_prefix(7);
     require(!report.empty() && report.back() == '\n');
-    require(startsWith(report, "invalid subcommand: ") || startsWith(report, "unknown argument ") ||
-            startsWith(report, "error processing ") ||
-            startsWith(report, "too many positional arguments at '"));
+    require(report.starts_with("invalid subcommand: ") || report.starts_with("unknown argument ") ||
+            report.starts_with("error processing ") ||
+            report.starts_with("too many positional arguments at '"));
     // Only the surplus failure happens after p2f without naming a token
     // that follows it; invalid subcommands are met at the root.
-    if (startsWith(report, "invalid subcommand: ")) {
+    if (report.starts_with("invalid subcommand: ")) {
       require(rootReport);
     }
-    if (startsWith(report, "too many positional arguments at '")) {
+    if (report.starts_with("too many positional arguments at '")) {
       require(!rootReport);
     }
   }

@@ -30,7 +30,7 @@ std::uint32_t readHex(std::string_view text, std::size_t& at, int digits) {
   require(at + static_cast<std::size_t>(digits) <= text.size());
   std::uint32_t value = 0;
   for (int i = 0; i < digits; ++i) {
-    value = value * 16 + static_cast<std::uint32_t>(hexValue(text[at++]));
+    value = (value * 16) + static_cast<std::uint32_t>(hexValue(text[at++]));
   }
   return value;
 }

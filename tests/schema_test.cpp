@@ -56,11 +56,12 @@ TEST(programSchema, bindsTheSubcommandAndTheOptionToTheirFields) {
   const app::programSchema schema("p2f-cli");
   app::cmdRoot root;
   cli::commandRecord& created = schema.p2f.slot(root);
-  ASSERT_TRUE(root.p2f.has_value());
-  EXPECT_EQ(&created, &root.p2f.value());
-  EXPECT_FALSE(root.p2f.value().help);
+  const app::cmdP2f* made = root.p2f.has_value() ? &*root.p2f : nullptr;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(&created, made);
+  EXPECT_FALSE(made->help);
   schema.p2fOptions[0].target(created) = true;
-  EXPECT_TRUE(root.p2f.value().help);
+  EXPECT_TRUE(made->help);
 }
 
 }  // namespace
