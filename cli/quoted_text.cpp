@@ -112,7 +112,7 @@ void writeQuoted(fdWriter& out, std::string_view bytes) {
       out.put('\\');
       out.put(static_cast<char>(point));
     } else if (isPrintable(point)) {
-      out.put(bytes.substr(0, character.length));
+      out.put(std::string_view(bytes.begin(), bytes.begin() + character.length));
     } else if (const char letter = namedEscape(point); letter != 0) {
       out.put('\\');
       out.put(letter);
