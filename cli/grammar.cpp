@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <optional>
 
 namespace p2f::cli {
 namespace {
@@ -60,7 +61,9 @@ tokenShape shapeOf(const char* token) {
             .name = {},
             .value = nullptr};
   }
-  const char* nameEnd = name;
+  // The byte behind the hyphens is no NUL: the name is at least that byte
+  // long, unless it is the "=".
+  const char* nameEnd = *name == '=' ? name : name + 1;
   while (*nameEnd != '\0' && *nameEnd != '=') {
     ++nameEnd;
   }
@@ -245,10 +248,10 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
   // Of the surplus tokens only the first is kept: it is all that the
   // message names.
   const char* firstSurplus = nullptr;
-  // The version request or failure that stopped the pass short, if any;
-  // parsed while the pass goes on. Only a help token before the first "--"
-  // can change it, so it is only ever set while options are open.
-  parseOutcome stop = request(outcomeKind::parsed, nullptr);
+  // The version request or failure that stopped the pass short, if any.
+  // Only a help token before the first "--" can change it then, so it is
+  // only ever set while options are open.
+  std::optional<parseOutcome> stop;
 
   // The checks come in a fixed order: "--" before any other reading; then,
   // once stopped, only the help token; then a plain token (any token once
@@ -257,8 +260,8 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
   for (const char* token : tokens) {
     const tokenShape shape = shapeOf(token);
     if (shape.what == tokenShape::kind::endOfOptions) {
-      if (stop.kind != outcomeKind::parsed) {
-        return stop;
+      if (stop) {
+        return *stop;
       }
       optionsEnded = true;
       continue;
@@ -266,10 +269,10 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
     const bool optionToken = shape.what == tokenShape::kind::option && !optionsEnded;
     const outcomeKind builtin = optionToken ? builtinRequest(shape) : outcomeKind::parsed;
 
-    if (stop.kind != outcomeKind::parsed) {
+    if (stop) {
       if (builtin == outcomeKind::helpRequested) {
-        stop.kind = outcomeKind::helpRequested;
-        return stop;
+        stop->kind = outcomeKind::helpRequested;
+        return *stop;
       }
       continue;
     }
@@ -286,7 +289,7 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
         // Past the first "--" no help token can turn the failure around.
         stop = failure(failureKind::invalidSubcommand, token, current);
         if (optionsEnded) {
-          return stop;
+          return *stop;
         }
         continue;
       }
@@ -324,8 +327,8 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
     *field = value;
   }
 
-  if (stop.kind != outcomeKind::parsed) {
-    return stop;
+  if (stop) {
+    return *stop;
   }
   if (firstSurplus != nullptr) {
     return failure(failureKind::tooManyPositionalArguments, firstSurplus, current);
