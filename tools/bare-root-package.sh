@@ -45,7 +45,5 @@ unshare --mount --pid --fork --kill-child bash -c '
       # The lintian of this release; the project lists it under its
       # development profile, which would bring much more.
       apt-get install -y -q --no-install-recommends lintian >/dev/null
-      lintian --pedantic --display-info ../p2f-cli_*.changes | tee /tmp/lintian.txt
-      ! grep -Ev \"^[A-Z]: [^ ]+: (unused-override|newer-standards-version) \" /tmp/lintian.txt | grep -Eq \"^[EWIP]: \"
-      echo \"lintian: nothing beyond the overrides\"
+      tools/lintian_check.sh ../p2f-cli_*.dsc ../p2f-cli_*.changes
     "' _ "$root"

@@ -3,9 +3,8 @@
 # - it builds with dpkg-buildpackage, twice: in different directories, at
 #   different times, under umask 0022 and 0027; both builds must give
 #   byte-identical .deb files;
-# - lintian --pedantic --display-info --display-experimental reports no
-#   error, warning or info tag on the source package or the binary ones
-#   (overrides carry their reasons);
+# - lintian reports nothing on the source package or the binary ones beyond
+#   overrides, which carry their reasons (tools/lintian_check.sh);
 # - Built-Using names the statically linked C library;
 # - the packaged program answers, is hardened, and the packaged completions
 #   complete in real bash, zsh and fish sessions.
@@ -34,21 +33,7 @@ done
 echo "package: both builds are byte-identical"
 
 echo "== package: lintian"
-packages=("$work"/out-a/*.dsc "$work"/out-a/*.changes)
-lint=(lintian --pedantic --display-info --display-experimental --fail-on none)
-lint_status=0
-report="$("${lint[@]}" "${packages[@]}" 2>&1)" || lint_status=$?
-report="$(grep -v '^running with root privileges' <<<"$report" || true)"
-[ -n "$report" ] && echo "$report"
-# Two tags are no fault of the package: an override that only another
-# release's lintian uses, and, from an older release's lintian, a
-# Standards-Version newer than it knows.
-blocking="$(grep -Ev '^[A-Z]: [^ ]+: (unused-override|newer-standards-version) ' <<<"$report" || true)"
-if [ "$lint_status" -ne 0 ] || grep -Eq "^[EWIP]: " <<<"$blocking"; then
-  echo "package: lintian reports tags" >&2
-  exit 1
-fi
-echo "package: lintian reports nothing"
+tools/lintian_check.sh "$work"/out-a/*.dsc "$work"/out-a/*.changes
 
 echo "== package: contents"
 deb="$(ls "$work"/out-a/p2f-cli_*.deb)"
