@@ -27,6 +27,10 @@
 # - Hardened: PIE, -fstack-protector-strong, -fstack-clash-protection, a
 #   non-executable stack. The program holds no pointer in its data, so it
 #   has no relocations and no RELRO region to seal.
+# - No unwind tables of the program's own: it throws nothing and never
+#   unwinds, and without them its headers and read-only data fit one page
+#   fewer, which a start-up pays for (bench/README.md). A build with -g keeps
+#   its frame information in the debug sections.
 #
 # Each piece is looked for where the Debian releases put it; a missing one
 # stops the configuration with the package that brings it.
@@ -86,6 +90,7 @@ string(JOIN " " P2F_MUSL_COMPILE_FLAGS
   -isystem ${P2F_GCC_INCLUDE}
   -isystem ${P2F_MUSL_INCLUDE}
   -fPIE -fstack-protector-strong -fstack-clash-protection
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections)
 set(CMAKE_CXX_FLAGS_INIT "${P2F_MUSL_COMPILE_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
