@@ -127,14 +127,14 @@ class searchableOptions {
   }
 
   // The target field of the first option, in list order, whose long or
-  // short name is exactly `name`; null when none is. The empty name names
-  // nothing.
+  // short name is exactly `name`; null when none is. No option has an empty
+  // name, so the empty name names nothing.
   [[nodiscard]] bool* find(std::string_view name) const {
     if (name.size() == 1) {
       const std::uint8_t slot = oneByteNames_[static_cast<unsigned char>(name[0])];
       return slot == noOption ? nullptr : entries_[slot].field;
     }
-    for (std::size_t at = 0; at < count_ && !name.empty(); ++at) {
+    for (std::size_t at = 0; at < count_; ++at) {
       if (entries_[at].option->longName == name) {
         return entries_[at].field;
       }
@@ -209,12 +209,10 @@ constexpr auto oneByteWords = [] {
 
 // What booleanFromWord reads; here, so that the token pass takes it in.
 booleanWord readBoolean(std::string_view value) {
-  // A value of one byte, the usual case, is read by the table alone; the
-  // others by length first, so that most are settled by one comparison.
-  if (value.size() == 1) {
-    return oneByteWords.reading[static_cast<unsigned char>(value[0])];
-  }
+  // By length first, so that most values are settled by one comparison.
   switch (value.size()) {
+    case 1:
+      return oneByteWords.reading[static_cast<unsigned char>(value[0])];
     case 4:
       if (sameBytes(value, "true") || sameBytes(value, "TRUE") || sameBytes(value, "True")) {
         return booleanWord::trueWord;
