@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 namespace p2f::testing {
+
 capturedStream::descriptors capturedStream::open(kind what) {
   if (what == kind::memoryFile) {
     const int file = ::memfd_create("captured", MFD_CLOEXEC);
