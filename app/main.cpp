@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstddef>
 #include <span>
 
@@ -15,6 +16,10 @@ constinit p2f::cli::fdWriter standardError(2);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit then fails with EFBIG, as one onto a
+  // full disk does, instead of ending the process by SIGXFSZ: only the
+  // broken-pipe signal may change how the program ends.
+  std::signal(SIGXFSZ, SIG_IGN);
   return p2f::app::runProgram(
       std::span<const char* const>(argv, static_cast<std::size_t>(argc < 0 ? 0 : argc)),
       standardOutput, standardError);

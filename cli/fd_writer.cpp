@@ -57,24 +57,23 @@ enum class room : std::uint8_t { promised, unknown, never };
 // Waits until the descriptor says it can take more bytes. poll() can fail on
 // its own account (under RLIMIT_NOFILE 0 it refuses even one descriptor, and
 // it can run out of memory), which says nothing about the descriptor: the
-// caller then waits by sleeping instead. A reader that has gone shows as
-// room: the next write fails with EPIPE or raises the signal.
+// caller then waits by sleeping instead. An interrupted wait says nothing
+// either, and is not repeated: the write is tried again, after the same
+// pause, so a wait that keeps being interrupted still finds the room a
+// reader has made. A reader that has gone shows as room: the next write
+// fails with EPIPE or raises the signal.
 room waitForRoom(int descriptor) {
   pollfd request{.fd = descriptor, .events = POLLOUT, .revents = 0};
-  for (;;) {
-    const int ready = ::poll(&request, 1, -1);
-    if (ready > 0) {
-      return (request.revents & POLLNVAL) != 0 ? room::never : room::promised;
-    }
-    if (ready == 0 || errno != EINTR) {
-      return room::unknown;
-    }
+  if (::poll(&request, 1, -1) > 0) {
+    return (request.revents & POLLNVAL) != 0 ? room::never : room::promised;
   }
+  return room::unknown;
 }
 
 void writeWhole(int descriptor, const char* next, std::size_t left) {
   backOff wait;
   bool roomPromised = false;
+  bool brokenPipeMet = false;
   while (left > 0) {
     const ssize_t written = ::write(descriptor, next, left);
     if (written > 0) {
@@ -95,8 +94,17 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
       continue;
     }
     if (errno == EPIPE) {
+      // Once the signal's default action is back, the kernel delivers it
+      // on the next write into the pipe: trying this one again ends the
+      // process whether or not the raise was refused, so the end does not
+      // depend on how many writes the answer takes. If the action could
+      // not be restored, the piece is dropped.
+      if (brokenPipeMet) {
+        return;
+      }
+      brokenPipeMet = true;
       endByBrokenPipe();
-      return;
+      continue;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       return;

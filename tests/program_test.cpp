@@ -291,9 +291,14 @@ TEST(childProcess, deliversLargeOutputToASlowReader) {
 // A non-blocking stream that stays full for a while: the answer arrives
 // whole once the reader drains it, and the program sleeps meanwhile rather
 // than spin. Under RLIMIT_NOFILE 0 poll() refuses to wait, and the program
-// must wait another way.
+// waits by sleeping in steps that grow to at most 10 ms: it wakes about a
+// hundred times a second, and the answer follows the drain within a step.
+// With poll() it wakes only when the pipe has room.
 TEST(childProcess, waitsAsleepForAStalledReader) {
   constexpr int stallMilliseconds = 1000;
+  constexpr double longestPause = 0.010;
+  // What the scheduler and the transfer itself may add, on a loaded machine.
+  constexpr double leeway = 0.020;
   const std::string longToken(100000, 'l');
   const outcomeCase cases[] = {
       {{"p2f-cli", "p2f"}, "&{false}\n", "", 0},
@@ -320,10 +325,43 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
           << what << ": " << result.out.size() + result.err.size() << " bytes arrived";
       EXPECT_EQ(result.status, c.status) << what;
       EXPECT_LT(result.cpuSeconds, 0.05 * stallMilliseconds / 1000) << what;
+      const long mostWakeUps = noFiles ? stallMilliseconds / 10 + 30 : 10;
+      EXPECT_LE(result.wakeUps, mostWakeUps) << what;
+      EXPECT_LT(result.readSeconds, longestPause + leeway) << what << ": from the drain to the end";
       std::cout << "stall " << stallMilliseconds << " ms, " << what << ": "
                 << result.out.size() + result.err.size() << " bytes, CPU "
-                << result.cpuSeconds * 1000 << " ms\n";
+                << result.cpuSeconds * 1000 << " ms, " << result.wakeUps
+                << " wake-ups, drain to last byte " << result.readSeconds * 1000 << " ms\n";
     }
+  }
+}
+
+// A long report through a pipe of one page that a reader empties 512 bytes
+// at a time: the program keeps the pipe filled, with poll() and without it,
+// so the reader waits for it less than it spends reading: the report takes
+// less than twice the reader's own time. (Without poll() the program's
+// pauses start again from the shortest after each page it writes.)
+TEST(childProcess, keepsPaceWithASlowReader) {
+  const std::string token(131071, 's');
+  const std::string expected = rootUsage + "error: invalid subcommand: " + token + "\n";
+  for (const bool noFiles : {false, true}) {
+    if (noFiles && P2F_CLI_STATIC == 0) {
+      continue;
+    }
+    childRequest r = request({"p2f-cli", token});
+    r.err = streamSetup::nonBlockingPipe;
+    r.pipeBytes = 4096;
+    r.slowReadMicroseconds = 200;
+    r.noFileDescriptors = noFiles;
+    const childResult result = runChild(r);
+    const std::string what = noFiles ? "no files" : "poll";
+    EXPECT_EQ(result.status, 255) << what;
+    EXPECT_TRUE(result.err == expected) << what << ": " << result.err.size() << " bytes arrived";
+    EXPECT_LT(result.readerWaitSeconds, result.readSeconds - result.readerWaitSeconds) << what;
+    std::cout << "slow reader, " << what << ": " << result.err.size() << " bytes in "
+              << result.readSeconds * 1000 << " ms, reader waited "
+              << result.readerWaitSeconds * 1000 << " ms, " << result.wakeUps
+              << " wake-ups\n";
   }
 }
 

@@ -14,42 +14,42 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$(cd "$(dirname "$program")" && pwd)/$(basename "$program")" "$work/p2f-cli"
 
 # The outcomes: arguments, the stream that answers, the answer, the status.
-# Written out here, not taken from the program. The long failure's report is
-# larger than the program's output buffer, so it leaves in several writes.
-root_help='Usage: p2f-cli <command> [<args>]
-
-Options:
-  --help, -h             display this help and exit
-
-Commands:
-  p2f                    Command to execute.
-'
+# Written out here and in the expected texts, not taken from the program.
+# The long failure's report is larger than the program's output buffer, so
+# it leaves in several writes.
+root_help="$(cat "$(dirname "${BASH_SOURCE[0]}")/expected/root_help.txt"; echo .)"
+root_help="${root_help%.}"
+root_usage="${root_help%%$'\n'*}"$'\n'
 long_token="$(printf 'long%.0s' $(seq 1 1000))"
 outcomes=(parsed help version failure long-failure)
 declare -A arguments=([parsed]="p2f" [help]="-h" [version]="--version" [failure]="bad"
   [long-failure]="$long_token")
 declare -A stream=([parsed]=1 [help]=1 [version]=1 [failure]=2 [long-failure]=2)
 declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
-  [failure]=$'Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: bad\n'
-  [long-failure]="Usage: p2f-cli <command> [<args>]"$'\n'"error: invalid subcommand: $long_token"$'\n')
+  [failure]="${root_usage}error: invalid subcommand: bad"$'\n'
+  [long-failure]="${root_usage}error: invalid subcommand: $long_token"$'\n')
 declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
 # How many bytes the first write carries where that is not the whole answer:
 # of the long failure, what comes before the token, which goes out on its own.
-long_prefix="Usage: p2f-cli <command> [<args>]"$'\n'"error: invalid subcommand: "
+long_prefix="${root_usage}error: invalid subcommand: "
 declare -A first_piece=([long-failure]=${#long_prefix})
 
 # One case: the faults (strace -e inject=... qualifiers, separated by
 # spaces), the outcome, and what must arrive on the answering stream:
 # "whole", "nothing", "from N" (the answer from byte N on), or "the rest"
-# (all but what the first write carries).
+# (all but what the first write carries). How long the run took, in
+# milliseconds, is left in $elapsed.
 check() {
   local faults="$1" outcome="$2" arrives="$3"
   local inject=() fault
   for fault in $faults; do inject+=(-e "inject=$fault"); done
+  local started
+  started="$(date +%s%N)"
   # A hang fails the case instead of stalling the run.
   timeout -k 2 10 strace -f -qq -o /dev/null "${inject[@]}" \
     "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
   local got_status=$? expected
+  elapsed=$((($(date +%s%N) - started) / 1000000))
   case "$arrives" in
     whole) expected="${answer[$outcome]}" ;;
     nothing) expected="" ;;
@@ -86,20 +86,63 @@ write:error=EIO:when=1                                              | the rest
 write:error=ENOSPC                                                  | nothing
 write:error=EBADF                                                   | nothing
 write:retval=1:when=1                                               | from 1
+write:retval=0:when=1                                               | the rest
 write:retval=65536:when=1                                           | the rest
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1             | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1..3          | whole
+write:error=EAGAIN:when=1..3 poll,ppoll:error=EINTR                 | whole
+rt_sigaction:error=EINVAL                                           | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=ENOMEM                   | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL                   | whole
 write:error=EAGAIN:when=1..5 poll,ppoll:error=EINVAL                | whole
 write:error=EAGAIN:when=1..3 poll,ppoll:retval=1                    | whole
 TABLE
 
+# Waiting where the descriptor keeps taking nothing: the program pauses
+# between attempts, from 0.1 ms doubling to at most 10 ms, whether poll()
+# promised room each time or failed each time. Twenty refused writes so
+# take 133 ms and 143 ms of pauses: never much less (it would spin), nor
+# much more (the pauses would grow without their cap).
+# faults                                               | pauses, ms
+while IFS='|' read -r faults pauses; do
+  faults="$(echo $faults)"
+  pauses="$(echo $pauses)"
+  [ -n "$faults" ] || continue
+  check "$faults" parsed whole
+  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ]
+  in_bounds=$?
+  echo "pauses: faults '$faults': $elapsed ms"
+  expect_status $in_bounds "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms"
+done <<'TABLE'
+write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
+write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142
+TABLE
+
+# A file-size limit ends no process here: a write past it fails as one onto
+# a full disk does, and the answer is cut at the limit while the status
+# stays. Both streams are files under the limit.
+require_tools "syscall faults" prlimit
+for limit in 0 10; do
+  for outcome in "${outcomes[@]}"; do
+    prlimit --fsize="$limit" "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+    got_status=$?
+    answering="${stream[$outcome]}"
+    other=$((3 - answering))
+    [ "$got_status" -eq "${status[$outcome]}" ] &&
+      [ "$(cat "$work/$answering"; echo .)" == "${answer[$outcome]:0:$limit}." ] &&
+      [ ! -s "$work/$other" ]
+    expect_status $? "file-size limit of $limit bytes, outcome $outcome: status $got_status, not ${status[$outcome]}, or the streams differ"
+  done
+done
+
 # A reader that has gone, with SIGPIPE ignored or blocked at start: the write
 # fails with EPIPE, and the program sets the signal back to its default
-# action and raises it. Where the kernel refuses those calls for good, the
-# program cannot end by the signal: it ends with its own status instead,
-# without a hang and with nothing on the other stream. Python starts it with
+# action, raises it and writes once more, which the kernel then answers with
+# the signal, so a refused raise changes nothing. Where the kernel refuses
+# the signal calls for good, the program cannot end by the signal: it ends
+# with its own status instead, without a hang and with nothing on the other
+# stream. The program's first signal call, at start, is its own (the
+# file-size signal), so those of the broken pipe come from the second on. Python starts it with
 # the signal as the row says and the answering stream on a pipe whose
 # reader has closed.
 # start   | faults                         | ends by
@@ -135,8 +178,10 @@ PYTHON
 done <<'TABLE'
 ignored | none                            | SIGPIPE
 blocked | none                            | SIGPIPE
-ignored | rt_sigaction:error=EINVAL:when=1 | SIGPIPE
-blocked | rt_sigaction:error=EINVAL:when=1 | SIGPIPE
+ignored | rt_sigaction:error=EINVAL:when=2 | SIGPIPE
+blocked | rt_sigaction:error=EINVAL:when=2 | SIGPIPE
+ignored | tkill,tgkill:error=EPERM        | SIGPIPE
+blocked | tkill,tgkill:error=EPERM        | SIGPIPE
 ignored | rt_sigprocmask:error=EINVAL     | SIGPIPE
 ignored | rt_sigaction:error=EINVAL       | status
 blocked | rt_sigprocmask:error=EINVAL     | status

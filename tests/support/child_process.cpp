@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -34,13 +35,16 @@ std::size_t fill(int writeEnd) {
   }
 }
 
-endPoints prepare(streamSetup setup) {
+endPoints prepare(streamSetup setup, int pipeBytes) {
   int ends[2] = {-1, -1};
   switch (setup) {
     case streamSetup::pipe:
     case streamSetup::nonBlockingPipe:
     case streamSetup::stalledPipe:
       if (::pipe2(ends, O_CLOEXEC) != 0) {
+        std::abort();
+      }
+      if (pipeBytes != 0 && ::fcntl(ends[1], F_SETPIPE_SZ, pipeBytes) < 0) {
         std::abort();
       }
       if (setup != streamSetup::pipe) {
@@ -101,7 +105,14 @@ endPoints prepare(streamSetup setup) {
   ::_exit(127);
 }
 
+using clock = std::chrono::steady_clock;
+
+double secondsSince(clock::time_point start) {
+  return std::chrono::duration<double>(clock::now() - start).count();
+}
+
 void readAll(int outFd, int errFd, int pauseMicroseconds, childResult& result) {
+  const clock::time_point start = clock::now();
   pollfd watched[2] = {{.fd = outFd, .events = POLLIN, .revents = 0},
                        {.fd = errFd, .events = POLLIN, .revents = 0}};
   std::string* targets[2] = {&result.out, &result.err};
@@ -109,7 +120,10 @@ void readAll(int outFd, int errFd, int pauseMicroseconds, childResult& result) {
   const std::size_t chunk = pauseMicroseconds > 0 ? 512 : 65536;
   std::string buffer(chunk, '\0');
   while (watched[0].fd >= 0 || watched[1].fd >= 0) {
-    if (::poll(watched, 2, -1) < 0) {
+    const clock::time_point waitStart = clock::now();
+    const int ready = ::poll(watched, 2, -1);
+    result.readerWaitSeconds += secondsSince(waitStart);
+    if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -122,6 +136,7 @@ void readAll(int outFd, int errFd, int pauseMicroseconds, childResult& result) {
       const ssize_t got = ::read(watched[which].fd, buffer.data(), chunk);
       if (got > 0) {
         targets[which]->append(buffer.data(), static_cast<std::size_t>(got));
+        result.readSeconds = secondsSince(start);
         if (pauseMicroseconds > 0) {
           ::usleep(static_cast<useconds_t>(pauseMicroseconds));
         }
@@ -143,8 +158,8 @@ childResult runChild(const childRequest& request) {
   }
   argv.push_back(nullptr);
 
-  const endPoints out = prepare(request.out);
-  const endPoints err = prepare(request.err);
+  const endPoints out = prepare(request.out, request.pipeBytes);
+  const endPoints err = prepare(request.err, request.pipeBytes);
   const pid_t child = ::fork();
   if (child < 0) {
     std::abort();
@@ -170,6 +185,7 @@ childResult runChild(const childRequest& request) {
   }
   result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       (static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+  result.wakeUps = usage.ru_nvcsw;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -36,6 +36,8 @@ struct childRequest {
   // Starts the child under RLIMIT_NOFILE 0, where poll() refuses even one
   // descriptor.
   bool noFileDescriptors = false;
+  // When not 0, the size of each piped stream's pipe (at least a page).
+  int pipeBytes = 0;
 };
 
 struct childResult {
@@ -47,6 +49,14 @@ struct childResult {
   int signal = 0;
   // The processor time, user and system, that the child used.
   double cpuSeconds = 0;
+  // How often the child gave up the processor of its own accord: each wait
+  // or sleep that blocked counts one.
+  long wakeUps = 0;
+  // From the start of reading (for a stalled pipe: the drain) to the last
+  // byte that arrived.
+  double readSeconds = 0;
+  // Of that, how long the parent waited for the child to write more.
+  double readerWaitSeconds = 0;
 };
 
 // Starts the program as a separate process and waits for it.
