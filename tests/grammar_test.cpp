@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -171,36 +174,151 @@ TEST(booleanFromWord, readsExactlyTheTwelveWords) {
   }
 }
 
+void expectLiteralReading(const std::vector<std::string>& tokens) {
+  const parsedLine got = parseProgramLine(tokens);
+  const parsedLine want = parseLiterally(tokens);
+  ASSERT_EQ(got.kind, want.kind) << ::testing::PrintToString(tokens);
+  ASSERT_EQ(got.message, want.message) << ::testing::PrintToString(tokens);
+  ASSERT_EQ(got.lastSelected, want.lastSelected) << ::testing::PrintToString(tokens);
+  ASSERT_EQ(got.record, want.record) << ::testing::PrintToString(tokens);
+}
+
+// Calls `visit` with every sequence of `length` tokens from `alphabet`.
+template <typename visitor>
+void forEachSequence(const std::vector<std::string>& alphabet, std::size_t length,
+                     const visitor& visit) {
+  std::vector<std::size_t> digits(length, 0);
+  std::vector<std::string> tokens(length);
+  for (;;) {
+    for (std::size_t at = 0; at < length; ++at) {
+      tokens[at] = alphabet[digits[at]];
+    }
+    visit(tokens);
+    std::size_t position = 0;
+    while (position < length && ++digits[position] == alphabet.size()) {
+      digits[position++] = 0;
+    }
+    if (position == length) {
+      return;
+    }
+  }
+}
+
 // Every command line of up to four tokens from a list of awkward ones must
 // give what the plain transcription of the grammar gives.
 TEST(grammarAgreesWithLiteralReading, onEveryShortCommandLine) {
   const std::vector<std::string> awkward = {"",       "-",         "--",         "---",    "-h",
                                             "--help", "--version", "-h=",        "p2f",    "x",
                                             "-=x",    "-help=0",   "--help=yes", "--bogus"};
-  std::vector<std::size_t> digits;
   for (std::size_t length = 0; length <= 4; ++length) {
-    digits.assign(length, 0);
-    for (;;) {
-      std::vector<std::string> tokens;
-      tokens.reserve(digits.size());
-      for (const std::size_t digit : digits) {
-        tokens.push_back(awkward[digit]);
-      }
-      const parsedLine got = parseProgramLine(tokens);
-      const parsedLine want = parseLiterally(tokens);
-      ASSERT_EQ(got.kind, want.kind) << ::testing::PrintToString(tokens);
-      ASSERT_EQ(got.message, want.message) << ::testing::PrintToString(tokens);
-      ASSERT_EQ(got.lastSelected, want.lastSelected) << ::testing::PrintToString(tokens);
-      ASSERT_EQ(got.record, want.record) << ::testing::PrintToString(tokens);
-      std::size_t position = 0;
-      while (position < length && ++digits[position] == awkward.size()) {
-        digits[position++] = 0;
-      }
-      if (position == length) {
-        break;
+    forEachSequence(awkward, length,
+                    [](const std::vector<std::string>& tokens) { expectLiteralReading(tokens); });
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+}
+
+// The words a command line can use: the names of the schema's subcommands
+// and options, and those of the built-in requests.
+std::vector<std::string> namesOfTheSchema() {
+  const app::programSchema schema("prog");
+  std::vector<std::string> names = {"help", "h", "version"};
+  std::vector<const cli::commandNode*> commands = {&schema.root};
+  for (std::size_t at = 0; at < commands.size(); ++at) {
+    for (const cli::optionDef& option : commands[at]->options) {
+      names.emplace_back(option.longName);
+      names.emplace_back(option.shortName);
+    }
+    for (const cli::commandNode* subcommand : commands[at]->subcommands) {
+      names.emplace_back(subcommand->name);
+      commands.push_back(subcommand);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::erase(names, "");
+  return names;
+}
+
+// Each name, and what lies a byte away from it: a byte added, removed or
+// changed at either end (a letter's case, or any byte to an "x"), a prefix
+// of one byte and an extension by the whole name; then each behind 0 to 3
+// hyphens, alone, with an empty value, a boolean word or a non-word.
+std::vector<std::string> nearMissesOf(const std::vector<std::string>& names) {
+  const auto changed = [](char byte) {
+    return std::isalpha(static_cast<unsigned char>(byte)) != 0 ? static_cast<char>(byte ^ 0x20)
+                                                               : 'x';
+  };
+  const auto joined = [](std::string_view head, std::string_view body, std::string_view tail) {
+    std::string text;
+    text.reserve(head.size() + body.size() + tail.size());
+    return text.append(head).append(body).append(tail);
+  };
+  std::vector<std::string> bodies;
+  for (const std::string_view name : names) {
+    const std::string_view allButFirst = name.substr(1);
+    const std::string_view allButLast = name.substr(0, name.size() - 1);
+    const std::string caseOfFirst(1, changed(name.front()));
+    const std::string caseOfLast(1, changed(name.back()));
+    for (std::string body :
+         {joined("", name, ""), joined("x", name, ""), joined("", name, "x"),
+          joined("", allButFirst, ""), joined("", allButLast, ""),
+          joined(caseOfFirst, allButFirst, ""), joined("", allButLast, caseOfLast),
+          joined("x", allButFirst, ""), joined("", allButLast, "x"),
+          joined("", name.substr(0, 1), ""), joined(name, name, "")}) {
+      bodies.push_back(std::move(body));
+    }
+  }
+  std::vector<std::string> tokens = {"", "-", "--", "---", "----", "x"};
+  for (const std::string& body : bodies) {
+    for (const std::string_view hyphens : {"", "-", "--", "---"}) {
+      for (const std::string_view value : {"", "=", "=1", "=False", "=yes"}) {
+        tokens.push_back(joined(hyphens, body, value));
       }
     }
   }
+  std::sort(tokens.begin(), tokens.end());
+  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+  return tokens;
+}
+
+// Every near miss of every name in each place where a token is read
+// differently: at the root, after the subcommand, after the end of options,
+// once a failure or a version request has stopped the pass, once the record
+// holds a value or a surplus token; and before nothing, a help token, "--",
+// the subcommand, a version request or a value for the option.
+TEST(grammarAgreesWithLiteralReading, onTheNearMissesOfEveryName) {
+  const std::vector<std::string> alphabet = nearMissesOf(namesOfTheSchema());
+  const std::vector<std::vector<std::string>> before = {{},
+                                                        {"p2f"},
+                                                        {"--"},
+                                                        {"p2f", "--"},
+                                                        {"--bogus"},
+                                                        {"x"},
+                                                        {"--version"},
+                                                        {"p2f", "--bogus"},
+                                                        {"p2f", "-h=0"},
+                                                        {"p2f", "x"}};
+  const std::vector<std::vector<std::string>> after = {{},      {"-h"},        {"--help"}, {"--"},
+                                                       {"p2f"}, {"--version"}, {"-h=1"}};
+  std::size_t lines = 0;
+  for (const std::string& token : alphabet) {
+    for (const std::vector<std::string>& head : before) {
+      for (const std::vector<std::string>& tail : after) {
+        std::vector<std::string> tokens = head;
+        tokens.push_back(token);
+        tokens.insert(tokens.end(), tail.begin(), tail.end());
+        expectLiteralReading(tokens);
+        if (::testing::Test::HasFatalFailure()) {
+          return;
+        }
+        ++lines;
+      }
+    }
+  }
+  std::cout << alphabet.size() << " tokens derived from the schema's names, " << lines
+            << " command lines\n";
 }
 
 }  // namespace

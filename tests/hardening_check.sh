@@ -5,15 +5,17 @@
 #   at start, so no page of it needs sealing afterwards;
 # - a non-executable stack, no segment both writable and executable, and the
 #   read-only data in a segment that is not executable;
-# - the stack protector in the program's own code: its functions read the
-#   canary (%fs:0x28);
+# - the stack protector in the program's own code: functions of its own
+#   (not the C library's, whose signal calls and abort read the canary in
+#   any build) read it (%fs:0x28); this needs the symbol table, which the
+#   build keeps and only the package strips;
 # - while the program writes its answer, no page of it is both writable and
 #   executable, and its stack is not executable.
 # Usage: hardening_check.sh PROGRAM
 set -u
 program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-require_tools hardening readelf objdump strace pgrep
+require_tools hardening readelf objdump nm strace pgrep
 
 headers="$(readelf -lW "$program")"
 type="$(readelf -h "$program" | awk '/Type:/ {print $2}')"
@@ -39,8 +41,14 @@ rodata_flags="$(awk '
   m && / \.rodata( |$)/ {print flags[$1 + 0]; exit}' <<<"$headers")"
 [ "$rodata_flags" == R ]
 expect_status $? "hardening: the read-only data is not in a segment that is only readable ('$rodata_flags')"
-objdump -d --no-show-raw-insn "$program" | grep -q '%fs:0x28'
-expect_status $? "hardening: no function reads the stack protector's canary"
+guarded="$(objdump -d -C --no-show-raw-insn "$program" | awk '
+  /^[0-9a-f]+ <.*>:$/ {name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name)}
+  /%fs:0x28/ {print name}' | sort -u)"
+nm "$program" >/dev/null 2>&1
+expect_status $? "hardening: the program has no symbol table, so its own functions cannot be told apart"
+grep -Eq '^(p2f::|main$)' <<<"$guarded"
+expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
+$guarded"
 
 # Holds the program at its write for a moment and reads its mappings.
 real="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/invocation_name.hpp"
 #include "app/schema.hpp"
 #include "cli/help_writer.hpp"
 #include "tests/support/captured_stream.hpp"
@@ -26,24 +25,12 @@ std::string failureReport(const cli::commandNode& command, const cli::failureMes
 
 TEST(helpText, ofTheRootCommand) {
   const app::programSchema schema("p2f-cli");
-  EXPECT_EQ(helpText(schema.root), R"(Usage: p2f-cli <command> [<args>]
-
-Options:
-  --help, -h             display this help and exit
-
-Commands:
-  p2f                    Command to execute.
-)");
+  EXPECT_EQ(helpText(schema.root), rootHelpText("p2f-cli"));
 }
 
 TEST(helpText, ofP2fListsBothHelpEntries) {
   const app::programSchema schema("p2f-cli");
-  EXPECT_EQ(helpText(schema.p2f), R"(Usage: p2f-cli p2f [--help]
-
-Options:
-  --help, -h             Show help
-  --help, -h             display this help and exit
-)");
+  EXPECT_EQ(helpText(schema.p2f), p2fHelpText("p2f-cli"));
 }
 
 // The root command's name is written as it stands, whatever its bytes.
@@ -60,17 +47,18 @@ TEST(failureReport, isTheUsageLineThenOneErrorLine) {
   EXPECT_EQ(
       failureReport(schema.root,
                     {.kind = cli::failureKind::invalidSubcommand, .token = "x", .failure = {}}),
-      "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n");
-  EXPECT_EQ(failureReport(schema.p2f, {.kind = cli::failureKind::errorProcessing,
-                                       .token = "--help=\"\n",
-                                       .failure = {"\"\n"}}),
-            "Usage: p2f-cli p2f [--help]\n"
-            "error: error processing --help=\"\n: booleanFromWord: parsing \"\\\"\\n\": invalid "
-            "syntax\n");
+      rootUsageLine("p2f-cli") + "error: invalid subcommand: x\n");
+  EXPECT_EQ(
+      failureReport(
+          schema.p2f,
+          {.kind = cli::failureKind::errorProcessing, .token = "--help=\"\n", .failure = {"\"\n"}}),
+      p2fUsageLine("p2f-cli") +
+          "error: error processing --help=\"\n: booleanFromWord: parsing \"\\\"\\n\": invalid "
+          "syntax\n");
   EXPECT_EQ(failureReport(
                 schema.p2f,
                 {.kind = cli::failureKind::tooManyPositionalArguments, .token = "", .failure = {}}),
-            "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at ''\n");
+            p2fUsageLine("p2f-cli") + "error: too many positional arguments at ''\n");
 }
 
 // A token that looks like a template is inserted, not expanded.
@@ -79,7 +67,7 @@ TEST(failureReport, insertsTokensUnexpanded) {
   EXPECT_EQ(
       failureReport(schema.root,
                     {.kind = cli::failureKind::unknownArgument, .token = "-%s%v", .failure = {}}),
-      "Usage: p <command> [<args>]\nerror: unknown argument -%s%v\n");
+      rootUsageLine("p") + "error: unknown argument -%s%v\n");
 }
 
 // The writers work from any schema: a command without subcommands has no
@@ -123,24 +111,6 @@ TEST(usageLine, namesEveryCommandFromTheRootDown) {
   capturedStream stream;
   cli::writeUsageLine(stream.writer(), bottom);
   EXPECT_EQ(stream.text(), "Usage: top middle bottom\n");
-}
-
-TEST(commandNameFromPath, takesTheLastElementBySlashesOnly) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/usr/local/bin/p2f-cli", "p2f-cli"},
-      {"bin/p2f-cli/", "p2f-cli"},
-      {"p2f-cli///", "p2f-cli"},
-      {"///", "/"},
-      {"/", "/"},
-      {"", "."},
-      {"p2f-cli", "p2f-cli"},
-      {"C:\\tools\\p2f.exe", "C:\\tools\\p2f.exe"},
-      {"dir/a b%s", "a b%s"},
-      {"./.", "."},
-  };
-  for (const auto& [path, name] : cases) {
-    EXPECT_EQ(app::commandNameFromPath(path), name) << path;
-  }
 }
 
 }  // namespace

@@ -52,10 +52,17 @@ const level levels[] = {
     {.name = "childProcess", .run = &runAsChild, .nameLengths = {980, 1023, 1024, 1025, 1060}},
 };
 
+// Test names then say which level failed.
+void PrintTo(const level& l, std::ostream* os) {
+  *os << l.name;
+}
+
 class eachLevel : public ::testing::TestWithParam<level> {};
 
 const std::string rootHelp = rootHelpText("p2f-cli");
 const std::string p2fHelp = p2fHelpText("p2f-cli");
+const std::string rootUsage = rootUsageLine("p2f-cli");
+const std::string p2fUsage = p2fUsageLine("p2f-cli");
 
 struct outcomeCase {
   std::vector<std::string> arguments;
@@ -80,25 +87,23 @@ TEST_P(eachLevel, answersEachOutcomeOnItsStream) {
       {{"somewhere/p2f-cli/", "-h"}, rootHelp, "", 0},
       {{"p2f-cli", "p2f", "--help"}, p2fHelp, "", 0},
       {{"p2f-cli", "p2f", "--bogus", "-h"}, p2fHelp, "", 0},
-      {{"p2f-cli", "x"},
-       "",
-       "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: x\n",
-       255},
+      {{"p2f-cli", "x"}, "", rootUsage + "error: invalid subcommand: x\n", 255},
       {{"p2f-cli", "p2f", "x"},
        "",
-       "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'x'\n",
+       p2fUsage + "error: too many positional arguments at 'x'\n",
        255},
       {{"p2f-cli", "p2f", "-help=maybe"},
        "",
-       "Usage: p2f-cli p2f [--help]\nerror: error processing -help=maybe: booleanFromWord: "
-       "parsing \"maybe\": invalid syntax\n",
+       p2fUsage +
+           "error: error processing -help=maybe: booleanFromWord: parsing \"maybe\": invalid "
+           "syntax\n",
        255},
       {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"},
        "",
-       "Usage: p2f-cli p2f [--help]\nerror: error processing -h=yes\n: booleanFromWord: parsing "
-       "\"yes\\n\": invalid syntax\n",
+       p2fUsage + "error: error processing -h=yes\n: booleanFromWord: parsing \"yes\\n\": invalid "
+                  "syntax\n",
        255},
-      {{"", "nope"}, "", "Usage: . <command> [<args>]\nerror: invalid subcommand: nope\n", 255},
+      {{"", "nope"}, "", rootUsageLine(".") + "error: invalid subcommand: nope\n", 255},
   };
   for (const outcomeCase& c : cases) {
     const runResult result = GetParam().run(c.arguments);
@@ -129,8 +134,11 @@ TEST_P(eachLevel, writesTextsThatCrossTheBufferEndAtEveryOffset) {
     };
     for (const outcomeCase& c : cases) {
       const runResult result = GetParam().run(c.arguments);
-      EXPECT_TRUE(result.out == c.out && result.err == c.err && result.status == c.status)
-          << "root name of " << length << " bytes, " << c.arguments[1];
+      const std::string what =
+          "root name of " + std::to_string(length) + " bytes, " + c.arguments[1];
+      EXPECT_EQ(result.out, c.out) << what;
+      EXPECT_EQ(result.err, c.err) << what;
+      EXPECT_EQ(result.status, c.status) << what;
     }
   }
 }
@@ -140,12 +148,34 @@ TEST_P(eachLevel, carriesTheLongestTokensIntoTheReport) {
   const std::string value(131068, '1');
   runResult result = GetParam().run({"p2f-cli", "p2f", "-h=" + value});
   EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(result.err == "Usage: p2f-cli p2f [--help]\nerror: error processing -h=" + value +
-                                ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n");
+  EXPECT_EQ(result.err, p2fUsage + "error: error processing -h=" + value +
+                            ": booleanFromWord: parsing \"" + value + "\": invalid syntax\n");
   const std::string token(131071, 'q');
   result = GetParam().run({"p2f-cli", token});
-  EXPECT_TRUE(result.err ==
-              "Usage: p2f-cli <command> [<args>]\nerror: invalid subcommand: " + token + "\n");
+  EXPECT_EQ(result.err, rootUsage + "error: invalid subcommand: " + token + "\n");
+}
+
+// The root command is named after the last element of the invocation path,
+// split at slashes only, as the usage line shows it.
+TEST_P(eachLevel, namesTheRootAfterTheInvocationPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/local/bin/p2f-cli", "p2f-cli"},
+      {"p2f-cli", "p2f-cli"},
+      {"bin/p2f-cli/", "p2f-cli"},
+      {"dir/tool//", "tool"},
+      {"///", "/"},
+      {"/", "/"},
+      {"", "."},
+      {"./.", "."},
+      {"C:\\tools\\p2f.exe", "C:\\tools\\p2f.exe"},
+      {"a\\b:c", "a\\b:c"},
+      {"dir/a b%s", "a b%s"},
+      {"we%sird name\n", "we%sird name\n"},
+  };
+  for (const auto& [path, name] : cases) {
+    const runResult result = GetParam().run({path, "bogus"});
+    EXPECT_EQ(result.err, rootUsageLine(name) + "error: invalid subcommand: bogus\n") << path;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(levels, eachLevel, ::testing::ValuesIn(levels),
@@ -164,22 +194,6 @@ TEST(inProcess, writesTheRecordLineInOneWrite) {
   }
 }
 
-// The root command is named after the last element of the invocation path.
-TEST(inProcess, namesTheRootAfterTheInvocationPath) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/usr/local/bin/tool", "tool"},
-      {"dir/tool//", "tool"},
-      {"//", "/"},
-      {"", "."},
-      {"a\\b:c", "a\\b:c"},
-      {"we%sird name\n", "we%sird name\n"},
-  };
-  for (const auto& [path, name] : cases) {
-    const runResult result = runInProcess({path, "-h"});
-    EXPECT_EQ(result.out.substr(0, result.out.find(" <command>")), "Usage: " + name) << path;
-  }
-}
-
 TEST(inProcess, walksManyTokens) {
   std::vector<std::string> arguments = {"p2f-cli", "p2f"};
   arguments.resize(200002, "-h=1");
@@ -187,10 +201,8 @@ TEST(inProcess, walksManyTokens) {
   EXPECT_EQ(runInProcess(arguments).out, "&{false}\n");
   arguments.back() = "surplus";
   EXPECT_EQ(runInProcess(arguments).err,
-            "Usage: p2f-cli p2f [--help]\nerror: too many positional arguments at 'surplus'\n");
+            p2fUsage + "error: too many positional arguments at 'surplus'\n");
 }
-
-const std::string rootUsage = rootUsageLine("p2f-cli");
 
 // A stream that cannot be written changes neither the other stream nor the
 // exit status.
@@ -284,7 +296,7 @@ TEST(childProcess, deliversLargeOutputToASlowReader) {
     const childResult result = runChild(r);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err.size(), expected.size());
-    EXPECT_TRUE(result.err == expected) << "non-blocking: " << (setup != streamSetup::pipe);
+    EXPECT_EQ(result.err, expected) << "non-blocking: " << (setup != streamSetup::pipe);
   }
 }
 
@@ -321,8 +333,8 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
       r.noFileDescriptors = noFiles;
       const childResult result = runChild(r);
       const std::string what = c.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
-      EXPECT_TRUE(result.out == c.out && result.err == c.err)
-          << what << ": " << result.out.size() + result.err.size() << " bytes arrived";
+      EXPECT_EQ(result.out, c.out) << what;
+      EXPECT_EQ(result.err, c.err) << what;
       EXPECT_EQ(result.status, c.status) << what;
       EXPECT_LT(result.cpuSeconds, 0.05 * stallMilliseconds / 1000) << what;
       const long mostWakeUps = noFiles ? stallMilliseconds / 10 + 30 : 10;
@@ -356,12 +368,11 @@ TEST(childProcess, keepsPaceWithASlowReader) {
     const childResult result = runChild(r);
     const std::string what = noFiles ? "no files" : "poll";
     EXPECT_EQ(result.status, 255) << what;
-    EXPECT_TRUE(result.err == expected) << what << ": " << result.err.size() << " bytes arrived";
+    EXPECT_EQ(result.err, expected) << what;
     EXPECT_LT(result.readerWaitSeconds, result.readSeconds - result.readerWaitSeconds) << what;
     std::cout << "slow reader, " << what << ": " << result.err.size() << " bytes in "
               << result.readSeconds * 1000 << " ms, reader waited "
-              << result.readerWaitSeconds * 1000 << " ms, " << result.wakeUps
-              << " wake-ups\n";
+              << result.readerWaitSeconds * 1000 << " ms, " << result.wakeUps << " wake-ups\n";
   }
 }
 

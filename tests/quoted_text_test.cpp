@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/printable.hpp"
 #include "cli/quoted_text.hpp"
 #include "tests/support/captured_stream.hpp"
 
@@ -104,6 +108,140 @@ TEST(writeQuoted, keepsLongValuesWhole) {
     expected += "\\x01";
   }
   EXPECT_EQ(quotedText(controls), expected + "\"");
+}
+
+// The quoting as its rules read, with the decoding left to ICU's UTF-8
+// macros, which follow the Unicode standard's table of well-formed byte
+// sequences: where they find none, the byte at hand is escaped alone and the
+// reading goes on at the next byte. Which characters are printable is the
+// table's own answer, checked against ICU on its own.
+std::string quotedByReference(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  std::string quoted = "\"";
+  char escape[16];
+  for (std::int32_t at = 0; at < length;) {
+    const std::int32_t start = at;
+    UChar32 point = 0;
+    U8_NEXT(data, at, length, point);
+    if (point < 0) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(data[start]));
+      quoted += escape;
+      at = start + 1;
+      continue;
+    }
+    const char* named = nullptr;
+    switch (point) {
+      case 0x07:
+        named = "\\a";
+        break;
+      case 0x08:
+        named = "\\b";
+        break;
+      case 0x09:
+        named = "\\t";
+        break;
+      case 0x0A:
+        named = "\\n";
+        break;
+      case 0x0B:
+        named = "\\v";
+        break;
+      case 0x0C:
+        named = "\\f";
+        break;
+      case 0x0D:
+        named = "\\r";
+        break;
+      case '"':
+        named = "\\\"";
+        break;
+      case '\\':
+        named = "\\\\";
+        break;
+      default:
+        break;
+    }
+    if (named != nullptr) {
+      quoted += named;
+    } else if (cli::isPrintable(static_cast<char32_t>(point))) {
+      quoted.append(
+          bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+    } else {
+      const char* form = point < 0x20 ? "\\x%02x" : point <= 0xFFFF ? "\\u%04x" : "\\U%08x";
+      std::snprintf(escape, sizeof escape, form, static_cast<unsigned>(point));
+      quoted += escape;
+    }
+  }
+  return quoted + "\"";
+}
+
+// Quotes a batch of values one after another on one stream and compares the
+// whole with the reference; on a difference, finds the first value that
+// differs.
+void expectBatchAsReference(const std::vector<std::string>& values) {
+  static capturedStream stream;
+  stream.clear();
+  std::string expected;
+  for (const std::string& value : values) {
+    cli::writeQuoted(stream.writer(), value);
+    expected += quotedByReference(value);
+  }
+  if (stream.text() == expected) {
+    return;
+  }
+  for (const std::string& value : values) {
+    ASSERT_EQ(quotedText(value), quotedByReference(value)) << ::testing::PrintToString(value);
+  }
+}
+
+std::string bytesOf(std::initializer_list<unsigned> values) {
+  std::string bytes;
+  for (const unsigned value : values) {
+    bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+// Every value of one, two and three bytes, batched by the first byte.
+TEST(writeQuoted, agreesWithTheReferenceOnEveryValueOfUpToThreeBytes) {
+  std::vector<std::string> values;
+  for (unsigned first = 0; first < 256; ++first) {
+    values.clear();
+    values.push_back(bytesOf({first}));
+    for (unsigned second = 0; second < 256; ++second) {
+      values.push_back(bytesOf({first, second}));
+      for (unsigned third = 0; third < 256; ++third) {
+        values.push_back(bytesOf({first, second, third}));
+      }
+    }
+    expectBatchAsReference(values);
+    if (HasFatalFailure()) {
+      return;
+    }
+  }
+}
+
+// Four bytes: every first and second byte (which hold the bounds of the
+// longest forms: F0 90, F4 8F, F4 90), with the third and fourth at each
+// bound of a continuation byte and beyond.
+TEST(writeQuoted, agreesWithTheReferenceOnFourByteValuesAtEachBound) {
+  constexpr std::array<unsigned, 6> bounds = {0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xFF};
+  std::vector<std::string> values;
+  for (unsigned first = 0; first < 256; ++first) {
+    values.clear();
+    for (unsigned second = 0; second < 256; ++second) {
+      for (const unsigned third : bounds) {
+        for (const unsigned fourth : bounds) {
+          values.push_back(bytesOf({first, second, third, fourth}));
+        }
+      }
+    }
+    expectBatchAsReference(values);
+    if (HasFatalFailure()) {
+      return;
+    }
+  }
 }
 
 }  // namespace

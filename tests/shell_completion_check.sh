@@ -12,13 +12,17 @@ require_tools completion tmux bash zsh fish
 
 work="$(mktemp -d)"
 socket="$work/tmux"
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'timeout -k 1 10 tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+# Every call to tmux has a time limit: a server that stops answering fails
+# the check instead of hanging it.
+tm() { timeout -k 1 10 tmux -S "$socket" "$@"; }
 
 # Waits until the last non-empty line of the pane is $2; true if it came.
 screen_shows() {
   local pane="$1" expected="$2" line
   for _ in $(seq 1 100); do
-    line="$(tmux -S "$socket" capture-pane -p -t "$pane" | sed '/^$/d' | tail -n 1)"
+    line="$(tm capture-pane -p -t "$pane" | sed '/^$/d' | tail -n 1)"
     [ "$line" == "$expected" ] && return 0
     sleep 0.05
   done
@@ -30,7 +34,7 @@ screen_shows() {
 start() {
   local name="$1"
   shift
-  tmux -S "$socket" new-session -d -s "$name" -x 120 -y 20 \
+  tm new-session -d -s "$name" -x 120 -y 20 \
     env -i HOME="$work" TERM=xterm PATH=/usr/bin:/bin PS1='$ ' "$@"
 }
 
@@ -38,21 +42,21 @@ start() {
 # "$ EXPECTED" (tmux drops the spaces that end a line), then clears it.
 complete_line() {
   local name="$1" typed="$2" expected="$3"
-  tmux -S "$socket" send-keys -t "$name" -l "$typed"
-  tmux -S "$socket" send-keys -t "$name" Tab
+  tm send-keys -t "$name" -l "$typed"
+  tm send-keys -t "$name" Tab
   screen_shows "$name" "\$ $expected"
   expect_status $? "completion ($name): '$typed' and TAB did not give '$expected'"
-  tmux -S "$socket" send-keys -t "$name" C-u
+  tm send-keys -t "$name" C-u
 }
 
 start bash bash --norc --noprofile -i
-tmux -S "$socket" send-keys -t bash "source '$bash_file'; clear" Enter
+tm send-keys -t bash "source '$bash_file'; clear" Enter
 screen_shows bash '$ ' >/dev/null
 complete_line bash "p2f-cli p" "p2f-cli p2f"
 complete_line bash "p2f-cli p2f --" "p2f-cli p2f --help"
 
 start zsh zsh -f -i
-tmux -S "$socket" send-keys -t zsh \
+tm send-keys -t zsh \
   "fpath=('$zsh_dir' \$fpath); autoload -Uz compinit; compinit -u -D; clear" Enter
 screen_shows zsh '$' >/dev/null || true
 complete_line zsh "p2f-cli p" "p2f-cli p2f"
@@ -61,7 +65,7 @@ complete_line zsh "p2f-cli p2f --" "p2f-cli p2f --help"
 # fish without its configuration, with a plain prompt and no suggestions
 # (they would stand on the line as text).
 start fish fish --no-config -i
-tmux -S "$socket" send-keys -t fish \
+tm send-keys -t fish \
   "function fish_prompt; echo -n '\$ '; end; set -g fish_autosuggestion_enabled 0; source '$fish_file'; clear" Enter
 screen_shows fish '$' >/dev/null || true
 complete_line fish "p2f-cli p" "p2f-cli p2f"

@@ -33,6 +33,15 @@ capturedStream::~capturedStream() {
   }
 }
 
+void capturedStream::clear() {
+  writer_.flush();
+  if (kind_ != kind::memoryFile || ::ftruncate(ends_.writeEnd, 0) != 0 ||
+      ::lseek(ends_.writeEnd, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+  received_.clear();
+}
+
 std::string capturedStream::text() {
   writer_.flush();
   char chunk[65536];

@@ -26,6 +26,9 @@ class capturedStream {
   cli::fdWriter& writer() { return writer_; }
   // Everything written so far, the writer's buffer flushed first.
   std::string text();
+  // Forgets everything written so far (of a memory file), so that one
+  // stream serves many short captures without a descriptor for each.
+  void clear();
   // How many writes text() found; only a packet pair counts them.
   [[nodiscard]] int writes() const { return writes_; }
 

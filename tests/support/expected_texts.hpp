@@ -4,29 +4,13 @@
 
 namespace p2f::testing {
 
-// The usage lines and help texts of the program's two commands, written out
-// independently of the help writer, for a root command named `name`.
-inline std::string rootUsageLine(const std::string& name) {
-  return "Usage: " + name + " <command> [<args>]\n";
-}
-
-inline std::string p2fUsageLine(const std::string& name) {
-  return "Usage: " + name + " p2f [--help]\n";
-}
-
-inline std::string rootHelpText(const std::string& name) {
-  return rootUsageLine(name) +
-         "\nOptions:\n"
-         "  --help, -h             display this help and exit\n"
-         "\nCommands:\n"
-         "  p2f                    Command to execute.\n";
-}
-
-inline std::string p2fHelpText(const std::string& name) {
-  return p2fUsageLine(name) +
-         "\nOptions:\n"
-         "  --help, -h             Show help\n"
-         "  --help, -h             display this help and exit\n";
-}
+// The usage lines and help texts of the program's two commands, for a root
+// command named `name`. They are written out once, independently of the
+// help writer, in tests/expected/ for the name "p2f-cli", which the shell
+// checks read too; the usage line is each help text's first line.
+std::string rootUsageLine(const std::string& name);
+std::string p2fUsageLine(const std::string& name);
+std::string rootHelpText(const std::string& name);
+std::string p2fHelpText(const std::string& name);
 
 }  // namespace p2f::testing

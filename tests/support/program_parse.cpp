@@ -16,7 +16,10 @@ parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
   parsedLine line;
   line.kind = outcome.kind;
   if (outcome.kind == cli::outcomeKind::failed) {
-    capturedStream stream;
+    // One stream for all the messages of a test: a comparison over many
+    // command lines then makes no descriptor for each.
+    static capturedStream stream;
+    stream.clear();
     cli::writeFailureMessage(stream.writer(), outcome.message);
     line.message = stream.text();
   }
