@@ -326,21 +326,25 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
     if (noFiles && P2F_CLI_STATIC == 0) {
       continue;
     }
+    // Each case drains at another point of the cycle of the longest pauses,
+    // so that a longer one cannot pass by landing just before the drain.
+    int extraMilliseconds = 0;
     for (const outcomeCase& c : cases) {
       childRequest r = request(c.arguments);
       (c.out.empty() ? r.err : r.out) = streamSetup::stalledPipe;
-      r.stallMilliseconds = stallMilliseconds;
+      r.stallMilliseconds = stallMilliseconds + extraMilliseconds;
+      extraMilliseconds += 23;
       r.noFileDescriptors = noFiles;
       const childResult result = runChild(r);
       const std::string what = c.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
       EXPECT_EQ(result.out, c.out) << what;
       EXPECT_EQ(result.err, c.err) << what;
       EXPECT_EQ(result.status, c.status) << what;
-      EXPECT_LT(result.cpuSeconds, 0.05 * stallMilliseconds / 1000) << what;
-      const long mostWakeUps = noFiles ? stallMilliseconds / 10 + 30 : 10;
+      EXPECT_LT(result.cpuSeconds, 0.05 * r.stallMilliseconds / 1000) << what;
+      const long mostWakeUps = noFiles ? r.stallMilliseconds / 10 + 30 : 10;
       EXPECT_LE(result.wakeUps, mostWakeUps) << what;
       EXPECT_LT(result.readSeconds, longestPause + leeway) << what << ": from the drain to the end";
-      std::cout << "stall " << stallMilliseconds << " ms, " << what << ": "
+      std::cout << "stall " << r.stallMilliseconds << " ms, " << what << ": "
                 << result.out.size() + result.err.size() << " bytes, CPU "
                 << result.cpuSeconds * 1000 << " ms, " << result.wakeUps
                 << " wake-ups, drain to last byte " << result.readSeconds * 1000 << " ms\n";
