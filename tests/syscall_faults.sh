@@ -31,6 +31,8 @@ declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
 declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
 # How many bytes the first write carries where that is not the whole answer:
 # of the long failure, what comes before the token, which goes out on its own.
+# A count of 66 is more than the first write of each answer but the help
+# asks for: from just beyond its end there is no rest to write.
 long_prefix="${root_usage}error: invalid subcommand: "
 declare -A first_piece=([long-failure]=${#long_prefix})
 
@@ -88,6 +90,7 @@ write:error=EBADF                                                   | nothing
 write:retval=1:when=1                                               | from 1
 write:retval=0:when=1                                               | the rest
 write:retval=65536:when=1                                           | the rest
+write:retval=66:when=1                                              | the rest     | parsed version failure long-failure
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1             | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1..3          | whole
 write:error=EAGAIN:when=1..3 poll,ppoll:error=EINTR                 | whole
