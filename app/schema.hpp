@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "cli/command_node.hpp"
+#include "cli/grammar.hpp"
 
 namespace p2f::app {
 
@@ -22,5 +24,9 @@ struct programSchema {
   const cli::commandNode* rootSubcommands[1];  // NOLINT(modernize-use-default-member-init)
   cli::commandNode root;
 };
+
+// The root command declares no options, so the line of selections root, p2f
+// makes p2f's searchable: within what the grammar holds.
+static_assert(std::extent_v<decltype(programSchema::p2fOptions)> <= cli::maxSearchableOptions);
 
 }  // namespace p2f::app

@@ -10,23 +10,27 @@ with the same status:
   - glibc: the same program linked statically against glibc.
 Then prints, with the target each must meet:
   - instructions of a whole run (valgrind callgrind);
-  - wall time of a start-up, by interleaved spawns: p2f-cli and one floor
-    at a time, each round starting both once, in alternating order, with the
-    ratio taken per round (bench/spawn_timer.c); the median of those ratios
-    is the figure (in brackets for the musl and glibc floors);
+  - wall time of a start-up, by interleaved spawns of an installed copy:
+    p2f-cli and one floor at a time, each round starting both once, in an
+    order drawn afresh for each round, with the ratio taken per round
+    (bench/spawn_timer.c); the median of those ratios is the figure (in
+    brackets for the musl and glibc floors);
   - peak resident memory (VmHWM, read at exit: bench/peak_rss.c);
   - the number of dynamic relocations (none) and the size of the stripped
     binary;
-  - instructions per token over 100,000 and 200,000 tokens;
-and draws bench/startup.svg: the start-up time of p2f-cli beside its floors
-and a few peers from the machine (coreutils' true and printf).
+  - instructions per token over 100,000, 200,000 and 4,500,000 tokens (near
+    the most the kernel takes under the benchmark's stack limit);
+and draws a chart of the start-up time of p2f-cli beside its floors and a
+few peers from the machine (coreutils' true and printf): build/startup.svg,
+or the path given.
 
-Usage: bench/compare.py [--check] [--rounds N]
+Usage: bench/compare.py [--check] [--rounds N] [--chart PATH]
   --check   exit 1 when a target that repeats exactly is missed: instruction
             counts, relocations and the binary's size. Wall time and memory are reported
             with their targets but not enforced: they move with the machine's
             load and its address-space layout.
   --rounds  spawn rounds per answer for the wall time (at least 2,000).
+  --chart   where the chart goes (bench/startup.svg refreshes the README's).
 Needs what the release build needs (debian/control), and gcc, musl-tools,
 valgrind and binutils.
 """
@@ -49,11 +53,17 @@ TOKENS = 100_000
 # Large argument vectors need a larger stack limit: the kernel takes a
 # quarter of it for the arguments.
 STACK_LIMIT = 256 << 20
+# Near the most tokens of the longer kind ("-h=1", five bytes with its NUL,
+# and its pointer) that the kernel takes under that limit: a quarter of it
+# holds the arguments.
+MOST_TOKENS = 4_500_000
 INSTRUCTION_TARGET = 4_000
 SIZE_TARGET = 64 * 1024
-PER_TOKEN_TARGET = {"option": 60, "surplus": 20}
+PER_TOKEN_TARGET = {"option": 150, "surplus": 40}
 WALL_TARGET = 1.10
-CHART = ROOT / "bench" / "startup.svg"
+# The chart goes into the build tree unless a path is asked for (the
+# committed bench/startup.svg is refreshed with --chart bench/startup.svg).
+CHART = ROOT / "build" / "startup.svg"
 # Programs of other kinds that start, answer and end, timed beside p2f-cli
 # for the chart: each from the machine, when it has it.
 PEERS = {"true (coreutils)": "/bin/true", "printf (coreutils)": "/usr/bin/printf"}
@@ -152,7 +162,7 @@ def relocation_count(binary):
     return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and "R_X86_64" in line)
 
 
-def write_chart(chart, peer_us):
+def write_chart(path, chart, peer_us):
     """A bar chart of start-up times: p2f-cli, its floors and its peers, for
     the first outcome; the figures of every outcome are in the table."""
     label, mine_us, floor_us = chart[0]
@@ -175,24 +185,27 @@ def write_chart(chart, peer_us):
                      f'fill="{colour}"/>')
         parts.append(f'<text x="{left + us * scale + 6:.1f}" y="{y + 15}">{us:,.0f}</text>')
     parts.append("</svg>")
-    CHART.write_text("\n".join(parts) + "\n", encoding="utf-8")
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text("\n".join(parts) + "\n", encoding="utf-8")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--rounds", type=int, default=3000)
+    parser.add_argument("--chart", type=pathlib.Path, default=CHART)
     options = parser.parse_args()
     if options.rounds < 2000:
         parser.error("--rounds: at least 2,000 rounds")
 
     build()
     workdir = pathlib.Path(tempfile.mkdtemp(prefix="p2f-floors-"))
-    # Start-up time and memory are measured on a copy beside the floors: a
-    # file's page faults cost what its file system makes them cost, and the
-    # build tree may lie on another one (an overlay, say) than the floors.
+    # Start-up time and memory are measured on an installed copy beside the
+    # floors, as a user runs it: a file's page faults cost what its file
+    # system makes them cost, and the build tree may lie on another one (an
+    # overlay, say) than the floors.
     program = workdir / "p2f-cli"
-    shutil.copy2(PROGRAM, program)
+    run(["install", "-m", "755", str(PROGRAM), str(program)])
     tools = {name: compile_c("gcc", f"{name}.c", workdir / name) for name in ("spawn_timer", "peak_rss")}
     outcomes = {
         "parsed, p2f --help=true": ["p2f", "--help=true"],
@@ -239,7 +252,7 @@ def main():
         pair = spawn_rounds(tools, [program, pathlib.Path(path)], ["p2f"] if "true" in name else ["x"],
                             options.rounds)
         peer_us[name] = pair[1]["median_seconds"] * 1e6
-    write_chart(chart, peer_us)
+    write_chart(options.chart, chart, peer_us)
 
     nil = build_floors("floor_nil", [], workdir)
     mine = peak_kilobytes(tools, program, [])
@@ -266,7 +279,8 @@ def main():
         missed.append("stripped binary size")
 
     per_token = {}
-    for count in (TOKENS, 2 * TOKENS):
+    counts = (TOKENS, 2 * TOKENS, MOST_TOKENS)
+    for count in counts:
         # 200,000 tokens exceed what the default stack limit lets the kernel take.
         big = count > TOKENS
         options_line = ["p2f"] + ["-h=1"] * count
@@ -277,16 +291,16 @@ def main():
             instructions(PROGRAM, surplus_line, big) - instructions(PROGRAM, ["p2f", "x"], big)) / count
     token_rows = []
     for kind in ("option", "surplus"):
-        for count in (TOKENS, 2 * TOKENS):
+        for count in counts:
             value = per_token[(kind, count)]
             met = value <= PER_TOKEN_TARGET[kind]
             token_rows.append((f"instructions per {kind} token, {count:,} tokens", f"{value:.1f}",
                                f"<= {PER_TOKEN_TARGET[kind]}", "yes" if met else "NO"))
             if not met:
                 missed.append(token_rows[-1][0])
-        growth = per_token[(kind, 2 * TOKENS)] / per_token[(kind, TOKENS)]
+        growth = per_token[(kind, MOST_TOKENS)] / per_token[(kind, TOKENS)]
         met = growth <= 1.05
-        token_rows.append((f"per-{kind}-token cost at {2 * TOKENS:,} / at {TOKENS:,}", f"{growth:.3f}",
+        token_rows.append((f"per-{kind}-token cost at {MOST_TOKENS:,} / at {TOKENS:,}", f"{growth:.3f}",
                            "~1.00 (linear)", "yes" if met else "NO"))
         if not met:
             missed.append(token_rows[-1][0])

@@ -1,8 +1,12 @@
 /* Times start-ups side by side: each round starts every program once, in an
- * order that rotates from round to round, and records each one's wall time
+ * order shuffled afresh for each round, and records each one's wall time
  * from the spawn to the end of waitpid. The ratio of the first program to
  * each of the others is taken per round, so that a slow moment of the machine
- * weighs on both sides of the ratio alike. Printed as one JSON object: for
+ * weighs on both sides of the ratio alike. The order is drawn, not rotated:
+ * in a fixed or rotating order each program would mostly follow the same
+ * neighbour, whose after-effects (caches, page cache, the scheduler) would
+ * then fall on it alone. The draws come from a fixed seed, so a run can be
+ * repeated. Printed as one JSON object: for
  * each program the median time and the median of the per-round ratios.
  *
  * Usage: spawn_timer ROUNDS WARMUP PROGRAM... -- ARG...
@@ -39,6 +43,23 @@ static double spawnOnce(const char* program, char** argv,
   while (waitpid(child, &status, 0) < 0) {
   }
   return nowSeconds() - start;
+}
+
+/* xorshift64: a fixed sequence, good enough to shuffle a handful. */
+static unsigned long long nextRandom(unsigned long long* state) {
+  *state ^= *state << 13;
+  *state ^= *state >> 7;
+  *state ^= *state << 17;
+  return *state;
+}
+
+static void shuffle(int* order, int count, unsigned long long* state) {
+  for (int last = count - 1; last > 0; --last) {
+    const int other = (int)(nextRandom(state) % (unsigned long long)(last + 1));
+    const int kept = order[last];
+    order[last] = order[other];
+    order[other] = kept;
+  }
 }
 
 static int compareDoubles(const void* left, const void* right) {
@@ -90,11 +111,16 @@ int main(int argc, char** argv) {
     times[p] = malloc(sizeof(double) * (size_t)rounds);
     ratios[p] = malloc(sizeof(double) * (size_t)rounds);
   }
+  unsigned long long seed = 0x9E3779B97F4A7C15ULL;
+  int order[maxPrograms];
+  for (int p = 0; p < programs; ++p) {
+    order[p] = p;
+  }
   for (int round = -warmup; round < rounds; ++round) {
     double took[maxPrograms];
+    shuffle(order, programs, &seed);
     for (int step = 0; step < programs; ++step) {
-      const int p = (step + (round < 0 ? 0 : round)) % programs;
-      took[p] = spawnOnce(program[p], childArgv, &actions);
+      took[order[step]] = spawnOnce(program[order[step]], childArgv, &actions);
     }
     if (round < 0) {
       continue;

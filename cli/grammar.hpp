@@ -17,8 +17,8 @@ namespace p2f::cli {
 using tokenList = std::span<const char* const>;
 
 // How many options the commands of one line of selections, from the root
-// command down, may declare together. A schema that declares more stops the
-// program when they are selected: it is checked against this in the tests.
+// command down, may declare together. A schema is checked against it where
+// it is built and in its tests; the grammar relies on it.
 inline constexpr std::size_t maxSearchableOptions = 8;
 
 // Turns the tokens into an outcome, filling the root record and the records

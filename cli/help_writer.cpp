@@ -50,12 +50,11 @@ void writeTwoColumnEntry(fdWriter& out, std::initializer_list<std::string_view> 
 }
 
 // An option as "--long, -s" beside its help text.
-void writeOptionEntry(fdWriter& out, std::string_view longName, std::string_view shortName,
-                      std::string_view help) {
-  if (shortName.empty()) {
-    writeTwoColumnEntry(out, {"--", longName}, help);
+void writeOptionEntry(fdWriter& out, const optionDef& option) {
+  if (option.shortName.empty()) {
+    writeTwoColumnEntry(out, {"--", option.longName}, option.help);
   } else {
-    writeTwoColumnEntry(out, {"--", longName, ", -", shortName}, help);
+    writeTwoColumnEntry(out, {"--", option.longName, ", -", option.shortName}, option.help);
   }
 }
 
@@ -82,11 +81,17 @@ void writeHelpText(fdWriter& out, const commandNode& command) {
   // built-in help entry is always listed beneath it.
   out.put("\nOptions:\n");
   for (const optionDef& option : command.options) {
-    writeOptionEntry(out, option.longName, option.shortName, option.help);
+    writeOptionEntry(out, option);
   }
   // The built-in help entry belongs to no command and never shows in a
-  // usage line.
-  writeOptionEntry(out, "help", "h", "display this help and exit");
+  // usage line. It is made here, not kept in the program's data, where its
+  // views would need relocating at start.
+  const optionDef builtinHelpEntry{.longName = "help",
+                                   .shortName = "h",
+                                   .help = "display this help and exit",
+                                   .isBoolean = true,
+                                   .target = nullptr};
+  writeOptionEntry(out, builtinHelpEntry);
   if (!command.subcommands.empty()) {
     out.put("\nCommands:\n");
     for (const commandNode* subcommand : command.subcommands) {

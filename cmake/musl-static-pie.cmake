@@ -1,6 +1,7 @@
 # Toolchain for the shipped program: a static PIE linked against Debian's
-# musl, with no C++ run-time library at all. The presets and debian/rules
-# pair it with P2F_LIBC=musl.
+# musl, with no C++ run-time library at all. Everything the musl build needs
+# is set here, as the starting values of CMake's own flags; the project's
+# CMakeLists knows nothing of it.
 #
 # Why this arrangement:
 # - The program's whole life is one start-up, one pass and one write. glibc's
@@ -18,12 +19,12 @@
 # - The compiler is g++, the one the glibc builds use, with GCC's own
 #   freestanding headers (stddef.h, stdarg.h) between libc++'s and musl's;
 #   nothing of glibc's is searched.
-# - The link takes no start files or libraries of its own (-nostdlib): the
-#   project adds musl's rcrt1.o (the start-up of a static PIE) and crti.o in
-#   front of the objects and libc.a and crtn.o behind them (P2F_MUSL_START_FILES,
-#   P2F_MUSL_END_FILES). lld lays the program out in segments that each start
-#   on a page of their own in the file (-z separate-loadable-segments), and
-#   keeps the dynamic section read-only (-z rodynamic).
+# - The link takes no start files or libraries of the compiler's (-nostdlib):
+#   musl's rcrt1.o (the start-up of a static PIE) and crti.o go in front of
+#   the objects and libc.a and crtn.o behind them. lld lays the program out
+#   in segments that each start on a page of their own in the file
+#   (-z separate-loadable-segments), and keeps the dynamic section read-only
+#   (-z rodynamic).
 # - Hardened: PIE, -fstack-protector-strong, -fstack-clash-protection, a
 #   non-executable stack. The program holds no pointer in its data, so it
 #   has no relocations and no RELRO region to seal.
@@ -93,12 +94,25 @@ string(JOIN " " P2F_MUSL_COMPILE_FLAGS
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections)
 set(CMAKE_CXX_FLAGS_INIT "${P2F_MUSL_COMPILE_FLAGS}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-fuse-ld=lld -static-pie -nostdlib -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,--gc-sections")
+# The link flags come after any that the environment gives (LDFLAGS, as
+# dpkg-buildflags sets them), so -z norelro wins over a packager's -z relro:
+# the program has no relocations, so there is no RELRO region to make, and
+# lld would otherwise give the empty GOT a segment of its own. musl's start
+# files go in front of the objects (the link flags precede them), its C
+# library and last start file behind everything (the standard libraries end
+# every link line).
+string(JOIN " " P2F_MUSL_LINK_FLAGS
+  -fuse-ld=lld -static-pie -nostdlib
+  -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,-z,norelro,--gc-sections
+  ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${P2F_MUSL_LINK_FLAGS}")
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o")
 
-# What the project puts around the program's objects (see CMakeLists.txt).
-set(P2F_MUSL_START_FILES ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
-set(P2F_MUSL_END_FILES ${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o)
+# CMake's own checks of the compiler build a library, not a program: a
+# program would need the C library and last start file that only the
+# project's links put behind the objects, and the checks only read what the
+# compiler made (such as the size of a pointer, which install paths need).
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Nothing from the build machine's own libraries.
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

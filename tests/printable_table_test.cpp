@@ -9,7 +9,8 @@
 namespace p2f::testing {
 namespace {
 
-// The table's own data, for its edition.
+// The table's own data. Its edition is named in the table's header, from
+// which the build takes P2F_PRINTABLE_EDITION.
 namespace table {
 struct codePointRange {
   std::uint32_t first;
@@ -26,9 +27,9 @@ TEST(printableTable, agreesWithIcuOnEveryCodePointOfItsEdition) {
   UVersionInfo icuVersion;
   u_getUnicodeVersion(icuVersion);
   UVersionInfo tableVersion;
-  u_versionFromString(tableVersion, table::printableUnicodeVersion);
+  u_versionFromString(tableVersion, P2F_PRINTABLE_EDITION);
   ASSERT_LE(std::memcmp(tableVersion, icuVersion, sizeof(UVersionInfo)), 0)
-      << "ICU knows an older edition than the table's " << table::printableUnicodeVersion;
+      << "ICU knows an older edition than the table's " << P2F_PRINTABLE_EDITION;
   constexpr std::uint32_t printableMask =
       U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
   int disagreements = 0;

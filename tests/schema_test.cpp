@@ -22,6 +22,8 @@ std::size_t checkCommand(const cli::commandNode& command) {
       EXPECT_TRUE((byte >= 'a' && byte <= 'z') || byte == '-') << option.longName;
     }
     EXPECT_NE(option.target, nullptr);
+    // The grammar reads boolean options only: they take no value token.
+    EXPECT_TRUE(option.isBoolean) << option.longName;
     // The grammar reads a name up to "=" or the end of the token.
     EXPECT_EQ(option.longName.find('='), std::string_view::npos) << option.longName;
     EXPECT_NE(option.shortName, "=");

@@ -106,7 +106,6 @@ def main() -> None:
               " > cli/printable_ranges.inc\n")
     out.write("// Printable: general category L*, M*, N*, P* or S*, and U+0020.\n")
     out.write(f"// {len(table)} ranges of code points, first and last included, in increasing order.\n")
-    out.write(f'inline constexpr char printableUnicodeVersion[] = "{version}";\n')
     out.write("inline constexpr codePointRange printableRanges[] = {\n")
     for first, last in table:
         out.write(f"    {{0x{first:04x}, 0x{last:04x}}},\n")

@@ -10,7 +10,7 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' '*.c' '*.inc' | grep -v '^cl
 echo "== clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
-for preset in release shipped bench fuzz; do
+for preset in release release-tests bench fuzz; do
   cmake --preset "$preset" >/dev/null
 done
 logs="$(mktemp -d)"
@@ -33,7 +33,7 @@ echo "== clang-tidy"
 mapfile -t program < <(git ls-files 'app/*.cpp' 'cli/*.cpp')
 tidy build/release "${program[@]}"
 mapfile -t tests < <(git ls-files 'tests/*.cpp' 'tests/support/*.cpp')
-tidy build/shipped "${tests[@]}"
+tidy build/release-tests "${tests[@]}"
 tidy build/bench bench/parse_benchmark.cpp
 tidy build/fuzz fuzz/entry_fuzzer.cpp fuzz/quoted_text_fuzzer.cpp
 if [ -s "$logs/failed" ]; then
