@@ -18,8 +18,8 @@ Then prints, with the target each must meet:
   - peak resident memory (VmHWM, read at exit: bench/peak_rss.c);
   - the number of dynamic relocations (none) and the size of the stripped
     binary;
-  - instructions per token over 100,000, 200,000 and 4,500,000 tokens (near
-    the most the kernel takes under the benchmark's stack limit);
+  - instructions per token over 100,000, 200,000 and 450,000 tokens (near
+    the most the kernel takes);
 and draws a chart of the start-up time of p2f-cli beside its floors and a
 few peers from the machine (coreutils' true and printf): build/startup.svg,
 or the path given.
@@ -53,14 +53,17 @@ TOKENS = 100_000
 # Large argument vectors need a larger stack limit: the kernel takes a
 # quarter of it for the arguments.
 STACK_LIMIT = 256 << 20
-# Near the most tokens of the longer kind ("-h=1", five bytes with its NUL,
-# and its pointer) that the kernel takes under that limit: a quarter of it
-# holds the arguments.
-MOST_TOKENS = 4_500_000
+# Near the most tokens of the longer kind ("-h=1": five bytes with its NUL,
+# and eight of its pointer) that the kernel takes: whatever the stack limit,
+# the arguments and environment get at most 6 MiB (three quarters of the
+# kernel's 8 MiB stack default).
+MOST_TOKENS = 450_000
 INSTRUCTION_TARGET = 4_000
 SIZE_TARGET = 64 * 1024
 PER_TOKEN_TARGET = {"option": 150, "surplus": 40}
 WALL_TARGET = 1.10
+# KiB of peak resident memory above the musl floor's, with no tokens.
+RSS_ABOVE_MUSL_TARGET = 16
 # The chart goes into the build tree unless a path is asked for (the
 # committed bench/startup.svg is refreshed with --chart bench/startup.svg).
 CHART = ROOT / "build" / "startup.svg"
@@ -257,7 +260,12 @@ def main():
     nil = build_floors("floor_nil", [], workdir)
     mine = peak_kilobytes(tools, program, [])
     by_floor = {k: peak_kilobytes(tools, v, []) for k, v in nil.items()}
-    add("peak RSS KiB, no tokens", mine, by_floor, "<= 1.10x none", mine <= 1.10 * by_floor["none"], False)
+    # No program with a writable page can come near the bare floor, which has
+    # none: what the target guards is what p2f-cli adds to a musl program
+    # that does nothing but write (its own data, buffers and code pages).
+    above_musl = mine - by_floor["musl"]
+    add("peak RSS KiB, no tokens", mine, by_floor,
+        f"<= musl + {RSS_ABOVE_MUSL_TARGET} (here +{above_musl})", above_musl <= RSS_ABOVE_MUSL_TARGET, False)
     many = ["p2f"] + ["-h=1"] * TOKENS
     walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
                        [*BARE_FLAGS, "-DFLOOR_WALK", *floor_defines("walk", many, workdir)])
