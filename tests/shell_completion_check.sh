@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Types into real interactive bash, zsh and fish sessions, run in tmux, and
-# reads what TAB completes: "p2f-cli p<TAB>" must give p2f, "p2f-cli p2f
-# --<TAB>" must give --help.
+# reads what TAB completes: the subcommand and the option where the grammar
+# reads them, a boolean word after "--help=" or "-h=", the subcommand after
+# "--" while it is still to be selected and nothing once every word is
+# surplus; and that TAB after "p2f-cli p2f --help=" lists all twelve
+# boolean words.
 # Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE
 set -u
 bash_file="$(realpath "$1")"
@@ -49,18 +52,58 @@ complete_line() {
   tm send-keys -t "$name" C-u
 }
 
+# lists_all NAME TYPED TABS: types TYPED and TAB as often as the shell needs
+# to list its candidates, and expects each boolean word among what the
+# screen then shows below the line (bare, or behind the option as fish
+# lists them); then cancels the line and clears the screen.
+lists_all() {
+  local name="$1" typed="$2" tabs="$3" screen word missing=""
+  tm send-keys -t "$name" -l "$typed"
+  for _ in $(seq 1 "$tabs"); do
+    sleep 0.3
+    tm send-keys -t "$name" Tab
+  done
+  for _ in $(seq 1 40); do
+    sleep 0.05
+    screen="$(tm capture-pane -p -t "$name" | tr -s ' \t' '\n\n' | sed 's/^-*h\(elp\)*=//')"
+    missing=""
+    for word in 1 t T TRUE true True 0 f F FALSE false False; do
+      grep -qx -- "$word" <<<"$screen" || missing+=" $word"
+    done
+    [ -z "$missing" ] && break
+  done
+  [ -z "$missing" ]
+  expect_status $? "completion ($name): '$typed' and TAB did not list$missing"
+  tm send-keys -t "$name" C-c
+  sleep 0.2
+  tm send-keys -t "$name" C-l
+  screen_shows "$name" '$' >/dev/null || screen_shows "$name" '$ ' >/dev/null || true
+}
+
+# The cases every shell must complete alike.
+complete_all() {
+  local name="$1"
+  complete_line "$name" "p2f-cli p" "p2f-cli p2f"
+  complete_line "$name" "p2f-cli p2f --" "p2f-cli p2f --help"
+  complete_line "$name" "p2f-cli p2f --help=Tr" "p2f-cli p2f --help=True"
+  complete_line "$name" "p2f-cli p2f -h=fa" "p2f-cli p2f -h=false"
+  complete_line "$name" "p2f-cli -- p" "p2f-cli -- p2f"
+  complete_line "$name" "p2f-cli -- p2f --" "p2f-cli -- p2f --"
+  complete_line "$name" "p2f-cli x --v" "p2f-cli x --v"
+}
+
 start bash bash --norc --noprofile -i
 tm send-keys -t bash "source '$bash_file'; clear" Enter
 screen_shows bash '$ ' >/dev/null
-complete_line bash "p2f-cli p" "p2f-cli p2f"
-complete_line bash "p2f-cli p2f --" "p2f-cli p2f --help"
+complete_all bash
+lists_all bash "p2f-cli p2f --help=" 2
 
 start zsh zsh -f -i
 tm send-keys -t zsh \
   "fpath=('$zsh_dir' \$fpath); autoload -Uz compinit; compinit -u -D; clear" Enter
 screen_shows zsh '$' >/dev/null || true
-complete_line zsh "p2f-cli p" "p2f-cli p2f"
-complete_line zsh "p2f-cli p2f --" "p2f-cli p2f --help"
+complete_all zsh
+lists_all zsh "p2f-cli p2f --help=" 1
 
 # fish without its configuration, with a plain prompt and no suggestions
 # (they would stand on the line as text).
@@ -68,7 +111,6 @@ start fish fish --no-config -i
 tm send-keys -t fish \
   "function fish_prompt; echo -n '\$ '; end; set -g fish_autosuggestion_enabled 0; source '$fish_file'; clear" Enter
 screen_shows fish '$' >/dev/null || true
-complete_line fish "p2f-cli p" "p2f-cli p2f"
-complete_line fish "p2f-cli p2f --" "p2f-cli p2f --help"
-complete_line fish "p2f-cli -- " "p2f-cli --"
+complete_all fish
+lists_all fish "p2f-cli p2f --help=" 1
 finish

@@ -5,7 +5,8 @@
 #   byte-identical .deb files;
 # - lintian reports nothing on the source package or the binary ones beyond
 #   overrides, which carry their reasons (tools/lintian_check.sh);
-# - Built-Using names the statically linked C library;
+# - Static-Built-Using names musl and libc++'s headers, Built-Using nothing,
+#   and the package is Multi-Arch: foreign;
 # - the packaged program answers, is hardened, and the packaged completions
 #   complete in real bash, zsh and fish sessions.
 # Usage: tools/package_check.sh
@@ -37,10 +38,14 @@ tools/lintian_check.sh "$work"/out-a/*.dsc "$work"/out-a/*.changes
 
 echo "== package: contents"
 deb="$(ls "$work"/out-a/p2f-cli_*.deb)"
-built_using="$(dpkg-deb -f "$deb" Built-Using)"
-echo "Built-Using: $built_using"
-grep -Eq '^musl \(= [^)]+\)$' <<<"$built_using" ||
-  { echo "package: Built-Using does not name the C library alone: '$built_using'" >&2; exit 1; }
+dpkg-deb -f "$deb" Multi-Arch Built-Using Static-Built-Using
+static_built_using="$(dpkg-deb -f "$deb" Static-Built-Using)"
+grep -Eq '^llvm-toolchain-[0-9]+ \(= [^)]+\), musl \(= [^)]+\)$' <<<"$static_built_using" ||
+  { echo "package: Static-Built-Using does not name libc++'s and musl's sources: '$static_built_using'" >&2; exit 1; }
+[ -z "$(dpkg-deb -f "$deb" Built-Using)" ] ||
+  { echo "package: Built-Using is set, but no licence of what is compiled in asks for it" >&2; exit 1; }
+[ "$(dpkg-deb -f "$deb" Multi-Arch)" == foreign ] ||
+  { echo "package: the program is not marked Multi-Arch: foreign" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 [ "$("$work/root/usr/bin/p2f-cli" p2f -h=1)" == "&{true}" ] ||
   { echo "package: the packaged program does not answer" >&2; exit 1; }

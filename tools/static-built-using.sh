@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Prints the Static-Built-Using field of the statically linked program: the
+# source package and version of everything that went into it from outside
+# the build, as "src (= version), ...":
+# - what the link took: the files its link map shows (musl's start files and
+#   the members of libc.a);
+# - what the compiler took from libc++'s headers, whose templates are
+#   compiled into the program: the headers that ninja recorded as the
+#   objects' dependencies.
+# Fails when such a file belongs to no package, since then the field could
+# not name it. The C library's and the compiler's own headers add no code
+# of theirs (declarations, macros, types) and are not named.
+# Usage: tools/static-built-using.sh BUILD_DIR    (the map is BUILD_DIR/p2f-cli.map)
+set -euo pipefail
+build="$1"
+map="$build/p2f-cli.map"
+
+# Objects, and archives of which a member was taken: bfd's maps list
+# archives it merely searched too, but a member only as "archive(member)".
+mapfile -t linked < <(
+  grep -oE '(^|[[:space:]])/[^[:space:]():]+\.(o|a\()' "$map" | sed 's/^[[:space:]]*//; s/($//' |
+    while read -r path; do realpath -ms "$path"; done | sort -u
+)
+[ ${#linked[@]} -gt 0 ] || { echo "static-built-using: no input from outside the build in $map" >&2; exit 1; }
+mapfile -t headers < <(
+  ninja -C "$build" -t deps | sed -n 's/^[[:space:]]\+\(\/.*\/c++\/v1\/.*\)$/\1/p' |
+    while read -r path; do realpath -e "$path"; done | sort -u
+)
+[ ${#headers[@]} -gt 0 ] || { echo "static-built-using: no libc++ header among the dependencies in $build" >&2; exit 1; }
+
+declare -A owners=()
+while IFS= read -r line; do
+  owners["${line%%: *}"]=1
+done < <(dpkg-query -S "${linked[@]}" "${headers[@]}" 2>/dev/null | grep -v '^diversion by')
+# Every file must have an owner: dpkg-query fails for any it cannot place.
+dpkg-query -S "${linked[@]}" "${headers[@]}" >/dev/null 2>&1 ||
+  { echo "static-built-using: a file that went into the program belongs to no installed package" >&2; exit 1; }
+
+declare -A sources=()
+for owner in "${!owners[@]}"; do
+  for package in ${owner//,/ }; do
+    sources["$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$package")"]=1
+  done
+done
+printf '%s\n' "${!sources[@]}" | sort | paste -sd, | sed 's/,/, /g'
