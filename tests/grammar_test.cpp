@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,10 +235,9 @@ std::vector<std::string> namesOfTheSchema() {
       commands.push_back(subcommand);
     }
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::erase(names, "");
-  return names;
+  std::set<std::string> distinct(names.begin(), names.end());
+  distinct.erase("");
+  return {distinct.begin(), distinct.end()};
 }
 
 // Each name, and what lies a byte away from it: a byte added, removed or
@@ -278,9 +277,8 @@ std::vector<std::string> nearMissesOf(const std::vector<std::string>& names) {
       }
     }
   }
-  std::sort(tokens.begin(), tokens.end());
-  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
-  return tokens;
+  const std::set<std::string> distinct(tokens.begin(), tokens.end());
+  return {distinct.begin(), distinct.end()};
 }
 
 // Every near miss of every name in each place where a token is read

@@ -341,7 +341,7 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
       EXPECT_EQ(result.err, c.err) << what;
       EXPECT_EQ(result.status, c.status) << what;
       EXPECT_LT(result.cpuSeconds, 0.05 * r.stallMilliseconds / 1000) << what;
-      const long mostWakeUps = noFiles ? r.stallMilliseconds / 10 + 30 : 10;
+      const long mostWakeUps = noFiles ? (r.stallMilliseconds / 10) + 30 : 10;
       EXPECT_LE(result.wakeUps, mostWakeUps) << what;
       EXPECT_LT(result.readSeconds, longestPause + leeway) << what << ": from the drain to the end";
       std::cout << "stall " << r.stallMilliseconds << " ms, " << what << ": "

@@ -123,7 +123,7 @@ std::string quotedByReference(std::string_view bytes) {
   for (std::int32_t at = 0; at < length;) {
     const std::int32_t start = at;
     UChar32 point = 0;
-    U8_NEXT(data, at, length, point);
+    U8_NEXT(data, at, length, point);  // NOLINT(bugprone-inc-dec-in-conditions): ICU's macro
     if (point < 0) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(data[start]));
       quoted += escape;
@@ -168,7 +168,12 @@ std::string quotedByReference(std::string_view bytes) {
       quoted.append(
           bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
     } else {
-      const char* form = point < 0x20 ? "\\x%02x" : point <= 0xFFFF ? "\\u%04x" : "\\U%08x";
+      const char* form = "\\U%08x";
+      if (point < 0x20) {
+        form = "\\x%02x";
+      } else if (point <= 0xFFFF) {
+        form = "\\u%04x";
+      }
       std::snprintf(escape, sizeof escape, form, static_cast<unsigned>(point));
       quoted += escape;
     }

@@ -16,7 +16,7 @@ std::string readExpected(const char* file) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string opening = "Usage: " + std::string(writtenName) + " ";
-  if (!in.is_open() || text.compare(0, opening.size(), opening) != 0) {
+  if (!in.is_open() || !text.starts_with(opening)) {
     std::cerr << "expected texts: cannot read " << path << '\n';
     std::abort();
   }
