@@ -94,19 +94,22 @@ string(JOIN " " P2F_MUSL_COMPILE_FLAGS
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections)
 set(CMAKE_CXX_FLAGS_INIT "${P2F_MUSL_COMPILE_FLAGS}")
-# The link flags come after any that the environment gives (LDFLAGS, as
-# dpkg-buildflags sets them), so -z norelro wins over a packager's -z relro:
-# the program has no relocations, so there is no RELRO region to make, and
-# lld would otherwise give the empty GOT a segment of its own. musl's start
-# files go in front of the objects (the link flags precede them), its C
-# library and last start file behind everything (the standard libraries end
-# every link line).
+# musl's start files go in front of the objects (the link flags precede
+# them), its C library and last start file behind everything (the standard
+# libraries end every link line). -pie beside -static-pie changes nothing
+# in the link, and lets a scanner of build logs (blhc) see that it makes a
+# PIE. -z norelro comes last, after the flags the environment gives (LDFLAGS,
+# as dpkg-buildflags sets them, follow these starting values), so that it
+# wins over a packager's -z relro: the program has no relocations, so there
+# is no RELRO region to make, and lld would otherwise give the empty GOT a
+# segment and a page of its own.
 string(JOIN " " P2F_MUSL_LINK_FLAGS
-  -fuse-ld=lld -static-pie -nostdlib
-  -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,-z,norelro,--gc-sections
+  -fuse-ld=lld -static-pie -pie -nostdlib
+  -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,--gc-sections
   ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${P2F_MUSL_LINK_FLAGS}")
-set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o")
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT
+    "${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o -Wl,-z,norelro")
 
 # CMake's own checks of the compiler build a library, not a program: a
 # program would need the C library and last start file that only the

@@ -4,7 +4,9 @@
 # from a clone of the committed HEAD, with nothing installed but what
 # `apt-get build-dep` takes from debian/control; then lints the result with
 # that release's lintian (lintian --pedantic --display-info) and fails on
-# any tag that is not overridden.
+# any tag that is not overridden; then tests it as installed: autopkgtest
+# installs the package and runs debian/tests against /usr/bin/p2f-cli, and
+# the package is purged, which must leave none of its files behind.
 # Usage: tools/bare-root-package.sh SUITE        (as root; CI runs it for trixie)
 # The root is made anew each time in a temporary folder and removed after.
 set -euo pipefail
@@ -25,25 +27,13 @@ rm -f "$root.log"
 git clone -q "$top" "$root/root/p2f-cli"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
-# What a maintainer types, in a private mount and PID namespace.
+# What a maintainer types (tools/maintainer-steps.sh), in a private mount
+# and PID namespace.
 unshare --mount --pid --fork --kill-child bash -c '
   root=$1
   mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys"
   mount --rbind /dev "$root/dev"
   mount -t tmpfs tmpfs "$root/tmp"
   exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "
-      cd /root/p2f-cli
-      export DEBIAN_FRONTEND=noninteractive
-      echo \"== apt-get build-dep\"
-      apt-get update -q >/dev/null
-      apt-get build-dep -y -q ./ >/dev/null
-      echo \"== dpkg-buildpackage -us -uc\"
-      dpkg-buildpackage -us -uc >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
-      grep -E \"tests passed|tests failed\" /tmp/build.log
-      echo \"== lintian\"
-      # The lintian of this release; the project lists it under its
-      # development profile, which would bring much more.
-      apt-get install -y -q --no-install-recommends lintian >/dev/null
-      tools/lintian_check.sh ../p2f-cli_*.dsc ../p2f-cli_*.changes
-    "' _ "$root"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/bash /root/p2f-cli/tools/maintainer-steps.sh' _ "$root"

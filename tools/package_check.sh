@@ -3,6 +3,7 @@
 # - it builds with dpkg-buildpackage, twice: in different directories, at
 #   different times, under umask 0022 and 0027; both builds must give
 #   byte-identical .deb files;
+# - blhc finds every hardening flag in the build log;
 # - lintian reports nothing on the source package or the binary ones beyond
 #   overrides, which carry their reasons (tools/lintian_check.sh);
 # - Static-Built-Using names musl and libc++'s headers, Built-Using nothing,
@@ -13,7 +14,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-for tool in dpkg-buildpackage dh lintian dpkg-deb; do
+for tool in dpkg-buildpackage dh lintian dpkg-deb blhc; do
   command -v "$tool" >/dev/null ||
     { echo "package: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
@@ -33,6 +34,13 @@ for deb in "$work"/out-a/*.deb; do
 done
 echo "package: both builds are byte-identical"
 
+echo "== package: blhc"
+# The build log's compiler and linker lines carry every hardening flag
+# (docs/development.md: what the scanners see).
+blhc_report="$(blhc --all "$work/a/deeper/build/build.log")"
+[ -z "$blhc_report" ] || { echo "package: blhc reports:" >&2; echo "$blhc_report" >&2; exit 1; }
+echo "blhc: nothing to report"
+
 echo "== package: lintian"
 tools/lintian_check.sh "$work"/out-a/*.dsc "$work"/out-a/*.changes
 
@@ -47,6 +55,10 @@ grep -Eq '^llvm-toolchain-[0-9]+ \(= [^)]+\), musl \(= [^)]+\)$' <<<"$static_bui
 [ "$(dpkg-deb -f "$deb" Multi-Arch)" == foreign ] ||
   { echo "package: the program is not marked Multi-Arch: foreign" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
+# The packager's -z relro must not give the program, which has no
+# relocations, a RELRO segment and a page of its own.
+! readelf -lW "$work/root/usr/bin/p2f-cli" | grep -q GNU_RELRO ||
+  { echo "package: the packaged program has a RELRO segment" >&2; exit 1; }
 [ "$("$work/root/usr/bin/p2f-cli" p2f -h=1)" == "&{true}" ] ||
   { echo "package: the packaged program does not answer" >&2; exit 1; }
 bash tests/hardening_check.sh "$work/root/usr/bin/p2f-cli"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# What a maintainer does with the package on a release, in a clone of the
+# tree on a machine that has nothing else (tools/bare-root-package.sh runs
+# it in a bare root, as root):
+# - apt-get build-dep, then dpkg-buildpackage -us -uc with its checks;
+# - the release's lintian, nothing allowed beyond the overrides;
+# - the package installed, and its autopkgtest run against the installed
+#   program;
+# - the package purged, which must leave none of its files.
+# Usage: tools/maintainer-steps.sh    (as root, in the top folder of a clone)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+export DEBIAN_FRONTEND=noninteractive
+
+echo "== apt-get build-dep"
+apt-get update -q >/dev/null
+apt-get build-dep -y -q ./ >/dev/null
+echo "== dpkg-buildpackage -us -uc"
+dpkg-buildpackage -us -uc >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
+grep -E "tests passed|tests failed" /tmp/build.log
+
+echo "== lintian"
+# The lintian of this release; the project lists it under its development
+# profile, which would bring much more.
+apt-get install -y -q --no-install-recommends lintian >/dev/null
+tools/lintian_check.sh ../p2f-cli_*.dsc ../p2f-cli_*.changes
+
+echo "== install"
+apt-get install -y -q ../p2f-cli_*_amd64.deb >/dev/null
+dpkg-query -W -f='${Package} ${Version} ${Multi-Arch} ${db:Status-Status}\n' p2f-cli
+
+echo "== autopkgtest"
+apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
+if ! autopkgtest ../p2f-cli_*.changes -- null >/tmp/autopkgtest.log 2>&1; then
+  tail -n 60 /tmp/autopkgtest.log
+  echo "autopkgtest failed"
+  exit 1
+fi
+sed -n '/^ok:\|^FAIL:\|^installed  *PASS\|^installed  *FAIL/p' /tmp/autopkgtest.log
+
+echo "== purge"
+mapfile -t files < <(dpkg -L p2f-cli)
+apt-get purge -y -q p2f-cli >/dev/null
+if dpkg-query -W -f='${db:Status-Status}' p2f-cli 2>/dev/null | grep -qv '^not-installed$'; then
+  echo "purge: dpkg still knows p2f-cli"
+  exit 1
+fi
+left=()
+for file in "${files[@]}"; do
+  [ -d "$file" ] || [ ! -e "$file" ] || left+=("$file")
+done
+[ ${#left[@]} -eq 0 ] || { echo "purge: left behind: ${left[*]}"; exit 1; }
+echo "purge: none of the package's files is left"
