@@ -80,13 +80,17 @@ lists_all() {
   screen_shows "$name" '$' >/dev/null || screen_shows "$name" '$ ' >/dev/null || true
 }
 
-# The cases every shell must complete alike.
+# The cases every shell must complete alike. fish matches what is typed
+# regardless of case from version 4 on, so no boolean word has a start of
+# its own there: its words are checked as a list (lists_all) instead.
 complete_all() {
   local name="$1"
   complete_line "$name" "p2f-cli p" "p2f-cli p2f"
   complete_line "$name" "p2f-cli p2f --" "p2f-cli p2f --help"
-  complete_line "$name" "p2f-cli p2f --help=Tr" "p2f-cli p2f --help=True"
-  complete_line "$name" "p2f-cli p2f -h=fa" "p2f-cli p2f -h=false"
+  if [ "$name" != fish ]; then
+    complete_line "$name" "p2f-cli p2f --help=Tr" "p2f-cli p2f --help=True"
+    complete_line "$name" "p2f-cli p2f -h=fa" "p2f-cli p2f -h=false"
+  fi
   complete_line "$name" "p2f-cli -- p" "p2f-cli -- p2f"
   complete_line "$name" "p2f-cli -- p2f --" "p2f-cli -- p2f --"
   complete_line "$name" "p2f-cli x --v" "p2f-cli x --v"
@@ -113,4 +117,5 @@ tm send-keys -t fish \
 screen_shows fish '$' >/dev/null || true
 complete_all fish
 lists_all fish "p2f-cli p2f --help=" 1
+lists_all fish "p2f-cli p2f -h=" 1
 finish
