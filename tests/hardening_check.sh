@@ -8,12 +8,14 @@
 # - the stack protector in the program's own code: functions of its own
 #   (not the C library's, whose signal calls and abort read the canary in
 #   any build) read it (%fs:0x28); this needs the symbol table, which the
-#   build keeps and only the package strips;
+#   build keeps and the package moves into its debug file;
 # - while the program writes its answer, no page of it is both writable and
 #   executable, and its stack is not executable.
-# Usage: hardening_check.sh PROGRAM
+# Usage: hardening_check.sh PROGRAM [SYMBOLS]
+# SYMBOLS: the debug file of a stripped PROGRAM (default: PROGRAM itself).
 set -u
 program="$1"
+symbols="${2:-$1}"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools hardening readelf objdump nm strace pgrep
 
@@ -41,12 +43,21 @@ rodata_flags="$(awk '
   m && / \.rodata( |$)/ {print flags[$1 + 0]; exit}' <<<"$headers")"
 [ "$rodata_flags" == R ]
 expect_status $? "hardening: the read-only data is not in a segment that is only readable ('$rodata_flags')"
-guarded="$(objdump -d -C --no-show-raw-insn "$program" | awk '
-  /^[0-9a-f]+ <.*>:$/ {name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name)}
-  /%fs:0x28/ {print name}' | sort -u)"
-nm "$program" >/dev/null 2>&1
-expect_status $? "hardening: the program has no symbol table, so its own functions cannot be told apart"
+# Each canary read is put down to the function that holds it: the one that
+# starts last at or before its address, by the symbols of the program or of
+# its debug file (addresses as sixteen hex digits, so that they sort).
+functions="$(nm -C --defined-only "$symbols" 2>/dev/null | awk '$2 ~ /^[tTwW]$/ {
+  address = $1; $1 = ""; $2 = ""; sub(/^  */, ""); print address " F " $0}')"
+[ -n "$functions" ]
+expect_status $? "hardening: no symbols in $symbols, so the program's own functions cannot be told apart"
+reads="$(objdump -d --no-show-raw-insn "$program" | awk '/%fs:0x28/ {sub(":", "", $1); print $1}' |
+  while read -r address; do printf '%016x R\n' "0x$address"; done)"
+guarded="$(printf '%s\n%s\n' "$functions" "$reads" | sort | awk '
+  $2 == "F" {name = $0; sub(/^[0-9a-f]+ F /, "", name)}
+  $2 == "R" {print name}' | sort -u)"
 grep -Eq '^(p2f::|main$)' <<<"$guarded"
+expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
+$guarded"
 expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
 $guarded"
 
