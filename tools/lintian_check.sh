@@ -9,7 +9,11 @@
 #   (redundant-rules-requires-root-no-field), which Debian 12's dpkg needs
 #   (it takes a missing field as binary-targets) and which cannot be
 #   overridden: the older lintian knows no such tag, and an override of a
-#   tag it does not know is an error there.
+#   tag it does not know is an error there;
+# - from Debian 12's lintian, the Static-Built-Using field
+#   (unknown-field Static-Built-Using), which that release's dpkg defines
+#   (deb-control(5) of dpkg 1.21.22) and its lintian does not know yet; it
+#   names it on the debug package too, which can carry no override.
 # Usage: tools/lintian_check.sh FILE...
 set -uo pipefail
 command -v lintian >/dev/null || { echo "lintian: lintian is missing" >&2; exit 1; }
@@ -19,8 +23,9 @@ report="$(lintian --pedantic --display-info --display-experimental --fail-on non
 report="$(grep -v '^running with root privileges' <<<"$report" || true)"
 [ -n "$report" ] && echo "$report"
 allowed='unused-override|newer-standards-version|redundant-rules-requires-root-no-field'
+allowed+='|unknown-field Static-Built-Using'
 if [ "$status" -ne 0 ] ||
-  grep -Ev "^[A-Z]: [^ ]+( source)?: ($allowed) " <<<"$report" | grep -Eq '^[EWIPX]: '; then
+  grep -Ev "^[A-Z]: [^ ]+( source)?: ($allowed)( |$)" <<<"$report" | grep -Eq '^[EWIPX]: '; then
   echo "lintian: tags reported" >&2
   exit 1
 fi
