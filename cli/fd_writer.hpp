@@ -17,8 +17,9 @@ namespace p2f::cli {
 // the descriptor takes more. A write into a pipe whose reader has gone ends
 // the process by SIGPIPE with its default action, however the signal stood
 // when the process started. Any other failure (a closed descriptor, a full
-// disk) drops the rest of that piece unreported: neither the answer nor the
-// exit status depend on whether anyone reads them.
+// disk, a file at its size limit) drops the rest of that piece unreported:
+// neither the answer nor the exit status depend on whether anyone reads
+// them.
 //
 // It holds no pointer, so a writer in static storage needs no relocation.
 class fdWriter {

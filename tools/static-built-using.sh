@@ -28,13 +28,13 @@ mapfile -t headers < <(
 )
 [ ${#headers[@]} -gt 0 ] || { echo "static-built-using: no libc++ header among the dependencies in $build" >&2; exit 1; }
 
+# Every file must have an owner: dpkg-query fails for any it cannot place.
+owned="$(dpkg-query -S "${linked[@]}" "${headers[@]}" 2>/dev/null)" ||
+  { echo "static-built-using: a file that went into the program belongs to no installed package" >&2; exit 1; }
 declare -A owners=()
 while IFS= read -r line; do
   owners["${line%%: *}"]=1
-done < <(dpkg-query -S "${linked[@]}" "${headers[@]}" 2>/dev/null | grep -v '^diversion by')
-# Every file must have an owner: dpkg-query fails for any it cannot place.
-dpkg-query -S "${linked[@]}" "${headers[@]}" >/dev/null 2>&1 ||
-  { echo "static-built-using: a file that went into the program belongs to no installed package" >&2; exit 1; }
+done < <(grep -v '^diversion by' <<<"$owned")
 
 declare -A sources=()
 for owner in "${!owners[@]}"; do
