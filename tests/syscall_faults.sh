@@ -6,7 +6,7 @@
 set -u
 program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-require_tools "syscall faults" strace timeout readelf
+require_tools "syscall faults" strace timeout readelf prlimit
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,8 +31,8 @@ declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
 declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
 # How many bytes the first write carries where that is not the whole answer:
 # of the long failure, what comes before the token, which goes out on its own.
-# A count of 66 is more than the first write of each answer but the help
-# asks for: from just beyond its end there is no rest to write.
+# The table's count of 66 is more than the first write of each answer but
+# the help asks for: from just beyond its end there is no rest to write.
 long_prefix="${root_usage}error: invalid subcommand: "
 declare -A first_piece=([long-failure]=${#long_prefix})
 
@@ -124,7 +124,6 @@ TABLE
 # A file-size limit ends no process here: a write past it fails as one onto
 # a full disk does, and the answer is cut at the limit while the status
 # stays. Both streams are files under the limit.
-require_tools "syscall faults" prlimit
 for limit in 0 10; do
   for outcome in "${outcomes[@]}"; do
     prlimit --fsize="$limit" "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
