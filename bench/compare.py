@@ -6,15 +6,18 @@ three floors for each answer, each writing the same bytes on the same stream
 with the same status:
   - none:  no C library at all (bench/floor_bare.c: own _start, one write,
            exit_group), the physical limit;
-  - musl:  a static musl program whose main makes one write;
+  - musl:  a program whose main makes one write, made by the shipped
+           program's own toolchain (bench/floor): a static PIE on musl,
+           linked like p2f-cli, the floor of this design;
   - glibc: the same program linked statically against glibc.
-Then prints, with the target each must meet:
+Then prints, with the target of each:
   - instructions of a whole run (valgrind callgrind);
   - wall time of a start-up, by interleaved spawns of an installed copy:
     p2f-cli and one floor at a time, each round starting both once, in an
     order drawn afresh for each round, with the ratio taken per round
-    (bench/spawn_timer.c); the median of those ratios is the figure (in
-    brackets for the musl and glibc floors);
+    (bench/spawn_timer.c); the median of those ratios is the figure. Its
+    target is against the musl floor; against the bare floor the excess is
+    given in microseconds, split into musl's own start-up and p2f-cli's;
   - peak resident memory (VmHWM, read at exit: bench/peak_rss.c);
   - the number of dynamic relocations (none) and the size of the stripped
     binary;
@@ -26,13 +29,16 @@ or the path given.
 
 Usage: bench/compare.py [--check] [--rounds N] [--chart PATH]
   --check   exit 1 when a target that repeats exactly is missed: instruction
-            counts, relocations and the binary's size. Wall time and memory are reported
-            with their targets but not enforced: they move with the machine's
-            load and its address-space layout.
+            counts, relocations and the binary's size. Wall time and memory
+            are reported beside their targets but not enforced: they move
+            with the machine's load and its address-space layout.
   --rounds  spawn rounds per answer for the wall time (at least 2,000).
   --chart   where the chart goes (bench/startup.svg refreshes the README's).
-Needs what the release build needs (debian/control), and gcc, musl-tools,
-valgrind and binutils.
+Only an enforced target gets a verdict (met, or MISSED); a figure that is
+only reported says so beside its target, and the run ends with a summary in
+words of both.
+Needs what the release build needs (debian/control), and gcc, valgrind and
+binutils.
 """
 
 import argparse
@@ -61,7 +67,8 @@ MOST_TOKENS = 450_000
 INSTRUCTION_TARGET = 4_000
 SIZE_TARGET = 64 * 1024
 PER_TOKEN_TARGET = {"option": 150, "surplus": 40}
-WALL_TARGET = 1.10
+# Start-up wall time, per-round median ratio to the musl floor.
+WALL_TARGET = 1.04
 # KiB of peak resident memory above the musl floor's, with no tokens.
 RSS_ABOVE_MUSL_TARGET = 16
 # The chart goes into the build tree unless a path is asked for (the
@@ -102,25 +109,45 @@ def compile_c(compiler, source, binary, flags=()):
     return binary
 
 
-def floor_defines(name, argv, workdir):
-    """The answer to argv, as the defines that make a floor program write it."""
+def floor_answer(name, argv, workdir):
+    """The answer to argv, as a header for a floor program and the stream and
+    status it ends with."""
     text, fd, status = answer(argv)
     header = workdir / f"{name}.h"
     header.write_text(f"static const char floorText[] = {c_literal(text)};\n")
+    return header, fd, status
+
+
+def floor_defines(header, fd, status):
+    """The defines that make a floor program of C write its answer."""
     return [f'-DFLOOR_HEADER="{header}"', f"-DFLOOR_FD={fd}", f"-DFLOOR_STATUS={status}"]
 
 
 BARE_FLAGS = ["-static", "-nostdlib", "-fno-stack-protector"]
 
 
-def build_floors(name, argv, workdir):
-    """The three floors for the answer to argv: none, musl, glibc."""
-    defines = floor_defines(name, argv, workdir)
-    return {
-        "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none", [*BARE_FLAGS, *defines]),
-        "musl": compile_c("musl-gcc", "floor_writer.c", workdir / f"{name}-musl", ["-static", *defines]),
-        "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
-    }
+def build_floors(answers, workdir):
+    """The three floors for the answer to each argv of answers (name: argv):
+    none, musl, glibc. The musl floors are made in one build of bench/floor
+    with the shipped program's toolchain."""
+    floors = {}
+    calls = []
+    for name, argv in answers.items():
+        header, fd, status = floor_answer(name, argv, workdir)
+        defines = floor_defines(header, fd, status)
+        calls.append(f'p2f_floor({name}-musl "{header}" {fd} {status})\n')
+        floors[name] = {
+            "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none", [*BARE_FLAGS, *defines]),
+            "musl": workdir / "musl" / f"{name}-musl",
+            "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
+        }
+    listing = workdir / "floors.cmake"
+    listing.write_text("".join(calls))
+    run(["cmake", "-S", str(ROOT / "bench" / "floor"), "-B", str(workdir / "musl"), "-G", "Ninja",
+         f"--toolchain={ROOT / 'cmake' / 'musl-static-pie.cmake'}", "-DCMAKE_BUILD_TYPE=Release",
+         f"-DP2F_FLOOR_LIST={listing}"], stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", str(workdir / "musl")], stdout=subprocess.DEVNULL)
+    return floors
 
 
 def instructions(binary, argv, big_stack=False):
@@ -171,7 +198,7 @@ def write_chart(path, chart, peer_us):
     label, mine_us, floor_us = chart[0]
     bars = [("p2f-cli", mine_us, "#2b6cb0"),
             ("floor: no C library", floor_us["none"], "#718096"),
-            ("floor: musl", floor_us["musl"], "#718096"),
+            ("floor: musl (static PIE)", floor_us["musl"], "#718096"),
             ("floor: glibc (static)", floor_us["glibc"], "#718096")]
     bars += [(name, us, "#a0aec0") for name, us in peer_us.items()]
     width, left, bar_height, gap = 640, 170, 22, 8
@@ -215,24 +242,39 @@ def main():
         "help, -h": ["-h"],
         "failure, p2f --help=yes": ["p2f", "--help=yes"],
     }
-    floors = {label: build_floors(f"floor{i}", argv, workdir) for i, (label, argv) in enumerate(outcomes.items())}
+    names = {label: f"floor{i}" for i, label in enumerate(outcomes)}
+    built = build_floors({names[label]: argv for label, argv in outcomes.items()} | {"floor_nil": []},
+                         workdir)
+    floors = {label: built[names[label]] for label in outcomes}
 
-    rows = []  # (measure, p2f-cli, none, musl, glibc, ratio to none, target, met, enforced)
+    # (measure, p2f-cli, none, musl, glibc, p2f-cli / none, target, verdict)
+    rows = []
+    token_rows = []  # (measure, value, target, verdict)
+    met = []  # enforced targets met, and missed
     missed = []
+    reported = []  # figures only reported: (measure, figure, target)
     chart = []  # (outcome, p2f-cli us, {floor: us})
 
-    def add(measure, mine, by_floor, target_text, met, enforced, fmt="{:,.0f}"):
+    def enforced(measure, ok):
+        (met if ok else missed).append(measure)
+        return "met" if ok else "MISSED"
+
+    def report(measure, figure, target):
+        reported.append((measure, figure, target))
+        return "reported"
+
+    def add(measure, mine, by_floor, target_text, verdict, fmt="{:,.0f}"):
         ratio = mine / by_floor["none"] if by_floor["none"] else float("inf")
         rows.append((measure, fmt.format(mine), *(fmt.format(by_floor[k]) for k in ("none", "musl", "glibc")),
-                     f"{ratio:.3f}", target_text, "yes" if met else "NO"))
-        if enforced and not met:
-            missed.append(measure)
+                     f"{ratio:.3f}", target_text, verdict))
 
     for label, argv in outcomes.items():
         mine = instructions(PROGRAM, argv)
-        add(f"instructions, {label}", mine, {k: instructions(v, argv) for k, v in floors[label].items()},
-            f"<= {INSTRUCTION_TARGET:,}", mine <= INSTRUCTION_TARGET, True)
+        measure = f"instructions, {label}"
+        add(measure, mine, {k: instructions(v, argv) for k, v in floors[label].items()},
+            f"<= {INSTRUCTION_TARGET:,}", enforced(measure, mine <= INSTRUCTION_TARGET))
 
+    excess = []  # (outcome, musl's own us, p2f-cli's us)
     for label, argv in outcomes.items():
         # Each floor is timed in a pair of its own with p2f-cli: a heavier
         # program in the same rotation slows whatever starts after it.
@@ -241,13 +283,22 @@ def main():
                  for kind in ("none", "musl", "glibc")}
         mine_us = statistics.median(pair[0]["median_seconds"] for pair in pairs.values()) * 1e6
         floor_us = {kind: pair[1]["median_seconds"] * 1e6 for kind, pair in pairs.items()}
-        ratio = pairs["none"][1]["first_over_this"]
-        rows.append((f"wall time us, {label}", f"{mine_us:,.0f}", f"{floor_us['none']:,.0f}",
-                     f"{floor_us['musl']:,.0f} ({pairs['musl'][1]['first_over_this']:.3f})",
+        to_musl = pairs["musl"][1]["first_over_this"]
+        measure = f"wall time us, {label}"
+        verdict = report(f"start-up against the musl floor, {label}", f"{to_musl:.3f}",
+                         f"<= {WALL_TARGET:.2f}")
+        rows.append((measure, f"{mine_us:,.0f}", f"{floor_us['none']:,.0f}",
+                     f"{floor_us['musl']:,.0f} ({to_musl:.3f})",
                      f"{floor_us['glibc']:,.0f} ({pairs['glibc'][1]['first_over_this']:.3f})",
-                     f"{ratio:.3f}", f"<= {WALL_TARGET:.2f} (per-round ratio)",
-                     "yes" if ratio <= WALL_TARGET else "NO"))
+                     f"{pairs['none'][1]['first_over_this']:.3f}",
+                     f"<= {WALL_TARGET:.2f} x musl (per-round ratio)", verdict))
         chart.append((label, mine_us, floor_us))
+        # From the per-round ratios, which the machine's slow moments touch
+        # less than the medians of times taken in different runs: what p2f-cli
+        # takes beyond the bare floor, and of that, beyond the musl floor.
+        above_none = mine_us * (1 - 1 / pairs["none"][1]["first_over_this"])
+        above_musl = mine_us * (1 - 1 / to_musl)
+        excess.append((label, above_none - above_musl, above_musl))
 
     peers = {name: path for name, path in PEERS.items() if os.access(path, os.X_OK)}
     peer_us = {}
@@ -257,34 +308,33 @@ def main():
         peer_us[name] = pair[1]["median_seconds"] * 1e6
     write_chart(options.chart, chart, peer_us)
 
-    nil = build_floors("floor_nil", [], workdir)
+    nil = built["floor_nil"]
     mine = peak_kilobytes(tools, program, [])
     by_floor = {k: peak_kilobytes(tools, v, []) for k, v in nil.items()}
     # No program with a writable page can come near the bare floor, which has
     # none: what the target guards is what p2f-cli adds to a musl program
     # that does nothing but write (its own data, buffers and code pages).
     above_musl = mine - by_floor["musl"]
-    add("peak RSS KiB, no tokens", mine, by_floor,
-        f"<= musl + {RSS_ABOVE_MUSL_TARGET} (here +{above_musl})", above_musl <= RSS_ABOVE_MUSL_TARGET, False)
+    target = f"<= musl + {RSS_ABOVE_MUSL_TARGET}"
+    add("peak RSS KiB, no tokens", mine, by_floor, f"{target} (here +{above_musl})",
+        report("peak memory with no tokens, KiB above the musl floor", f"+{above_musl}", target))
     many = ["p2f"] + ["-h=1"] * TOKENS
     walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
-                       [*BARE_FLAGS, "-DFLOOR_WALK", *floor_defines("walk", many, workdir)])
+                       [*BARE_FLAGS, "-DFLOOR_WALK", *floor_defines(*floor_answer("walk", many, workdir))])
     mine = peak_kilobytes(tools, program, many, runs=5)
     walked = peak_kilobytes(tools, walker, many, runs=5)
     rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",
-                 f"{mine / walked:.3f}", "<= 1.10x none", "yes" if mine <= 1.10 * walked else "NO"))
+                 f"{mine / walked:.3f}", "<= 1.10x none",
+                 report(f"peak memory with {TOKENS:,} tokens, against the floor that walks them",
+                        f"{mine / walked:.3f}", "<= 1.10")))
 
     relocations = relocation_count(PROGRAM)
     rows.append(("dynamic relocations", f"{relocations:,}", "", "", "", "", "0",
-                 "yes" if relocations == 0 else "NO"))
-    if relocations != 0:
-        missed.append("dynamic relocations")
+                 enforced("dynamic relocations", relocations == 0)))
 
     size = stripped_size(PROGRAM, workdir)
     rows.append(("stripped binary, bytes", f"{size:,}", "", "", "", "", f"<= {SIZE_TARGET:,}",
-                 "yes" if size <= SIZE_TARGET else "NO"))
-    if size > SIZE_TARGET:
-        missed.append("stripped binary size")
+                 enforced("stripped binary size", size <= SIZE_TARGET)))
 
     per_token = {}
     counts = (TOKENS, 2 * TOKENS, MOST_TOKENS)
@@ -297,36 +347,45 @@ def main():
             instructions(PROGRAM, options_line, big) - instructions(PROGRAM, ["p2f"], big)) / count
         per_token[("surplus", count)] = (
             instructions(PROGRAM, surplus_line, big) - instructions(PROGRAM, ["p2f", "x"], big)) / count
-    token_rows = []
     for kind in ("option", "surplus"):
         for count in counts:
             value = per_token[(kind, count)]
-            met = value <= PER_TOKEN_TARGET[kind]
-            token_rows.append((f"instructions per {kind} token, {count:,} tokens", f"{value:.1f}",
-                               f"<= {PER_TOKEN_TARGET[kind]}", "yes" if met else "NO"))
-            if not met:
-                missed.append(token_rows[-1][0])
+            measure = f"instructions per {kind} token, {count:,} tokens"
+            token_rows.append((measure, f"{value:.1f}", f"<= {PER_TOKEN_TARGET[kind]}",
+                               enforced(measure, value <= PER_TOKEN_TARGET[kind])))
         growth = per_token[(kind, MOST_TOKENS)] / per_token[(kind, TOKENS)]
-        met = growth <= 1.05
-        token_rows.append((f"per-{kind}-token cost at {MOST_TOKENS:,} / at {TOKENS:,}", f"{growth:.3f}",
-                           "~1.00 (linear)", "yes" if met else "NO"))
-        if not met:
-            missed.append(token_rows[-1][0])
+        measure = f"per-{kind}-token cost at {MOST_TOKENS:,} / at {TOKENS:,}"
+        token_rows.append((measure, f"{growth:.3f}", "<= 1.05 (linear)", enforced(measure, growth <= 1.05)))
 
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), platform.processor())
     print(f"Machine: {cpu}, {os.cpu_count()} cores, Linux {platform.release()}")
     print(f"Command: bench/compare.py --rounds {options.rounds}")
     print()
-    print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none | target | met |")
+    print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none | target | verdict |")
     print("|---|---|---|---|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
     print()
-    print("| per token | value | target | met |")
+    print("| per token | value | target | verdict |")
     print("|---|---|---|---|")
     for row in token_rows:
         print("| " + " | ".join(row) + " |")
+    print()
+    print("| start-up above the bare floor, us | musl's own start-up | p2f-cli's |")
+    print("|---|---|---|")
+    for label, musl_own, mine_own in excess:
+        print(f"| {label} | {musl_own:+.1f} | {mine_own:+.1f} |")
+
+    print()
+    print(f"Enforced, and met: {len(met)} of {len(met) + len(missed)} targets "
+          "(instructions of whole runs and per token, relocations, size).")
+    if missed:
+        print(f"Enforced, and MISSED: {', '.join(missed)}.")
+    print(f"Only reported, not enforced (they move with the machine's load and layout): "
+          f"{len(reported)} figures.")
+    for measure, figure, target in reported:
+        print(f"  {measure}: {figure} (target {target})")
 
     if options.check and missed:
         print(f"\ncompare: {len(missed)} enforced target(s) missed: {', '.join(missed)}", file=sys.stderr)

@@ -9,10 +9,17 @@
  * repeated. Printed as one JSON object: for
  * each program the median time and the median of the per-round ratios.
  *
+ * Every program is started the same way, with calls that cost the same on
+ * every C library the timer is built on: vfork, then in the child one open
+ * of /dev/null, dup2 onto descriptors 1 and 2, and execve. posix_spawn is
+ * not: some C libraries reset every signal action in the child (over a
+ * hundred calls on glibc 2.36), others ask the kernel to clear them, and
+ * that difference would sit on both sides of every ratio.
+ *
  * Usage: spawn_timer ROUNDS WARMUP PROGRAM... -- ARG...
  * Every program gets the same arguments; their output goes to /dev/null. */
+#include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,19 +37,38 @@ static double nowSeconds(void) {
   return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
 }
 
-static double spawnOnce(const char* program, char** argv,
-                        const posix_spawn_file_actions_t* actions) {
+/* The child shares the parent's memory until execve: it touches nothing
+ * but its own locals and ends by _exit, as a vfork child must. */
+static double spawnOnce(const char* program, char** argv) {
   argv[0] = (char*)program;
   const double start = nowSeconds();
-  pid_t child;
-  if (posix_spawn(&child, program, actions, NULL, argv, environ) != 0) {
-    perror(program);
+  const pid_t child = vfork();
+  if (child == 0) {
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (sink >= 0 && dup2(sink, 1) == 1 && dup2(sink, 2) == 2) {
+      execve(program, argv, environ);
+    }
+    _exit(127);
+  }
+  if (child < 0) {
+    perror("spawn_timer: vfork");
     exit(2);
   }
   int status;
   while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      perror("spawn_timer: waitpid");
+      exit(2);
+    }
   }
-  return nowSeconds() - start;
+  const double took = nowSeconds() - start;
+  /* No program timed here ends with 127 or by a signal: either means that
+   * it did not run as asked, and its time would mean nothing. */
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+    fprintf(stderr, "spawn_timer: %s did not run to its end\n", program);
+    exit(2);
+  }
+  return took;
 }
 
 /* xorshift64: a fixed sequence, good enough to shuffle a handful. */
@@ -100,11 +126,6 @@ int main(int argc, char** argv) {
     childArgv = (char*[]){NULL, NULL};
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
   double* times[maxPrograms];
   double* ratios[maxPrograms];
   for (int p = 0; p < programs; ++p) {
@@ -120,7 +141,7 @@ int main(int argc, char** argv) {
     double took[maxPrograms];
     shuffle(order, programs, &seed);
     for (int step = 0; step < programs; ++step) {
-      took[order[step]] = spawnOnce(program[order[step]], childArgv, &actions);
+      took[order[step]] = spawnOnce(program[order[step]], childArgv);
     }
     if (round < 0) {
       continue;

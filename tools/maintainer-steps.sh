@@ -14,7 +14,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 echo "== apt-get build-dep"
 apt-get update -q >/dev/null
-apt-get build-dep -y -q ./ >/dev/null
+apt-get build-dep -y -q --no-install-recommends ./ >/dev/null
 echo "== dpkg-buildpackage -us -uc"
 dpkg-buildpackage -us -uc >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
 grep -E "tests passed|tests failed" /tmp/build.log
