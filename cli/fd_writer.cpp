@@ -34,15 +34,22 @@ namespace {
 }
 
 // The pause between attempts on a descriptor that keeps taking nothing
-// although it was said to have room, or whose room cannot be asked for: it
-// doubles from a tenth of a millisecond up to ten, so a long stall costs a
-// few hundred wake-ups and a drained reader waits at most that long.
+// although it was said to have room, or whose room cannot be asked for, or
+// whose writes keep being interrupted: it doubles from a tenth of a
+// millisecond up to ten, so a long stall costs a few hundred wake-ups and a
+// drained reader waits at most that long. It says whether it slept: a sleep
+// that the kernel refuses (it fails for no other reason) leaves the writer
+// no way to wait that does not spin.
 class backOff {
  public:
-  void pause() {
-    const timespec span{.tv_sec = 0, .tv_nsec = nanoseconds_};
-    nanosleep(&span, nullptr);
+  [[nodiscard]] bool pause() {
+    timespec span{.tv_sec = 0, .tv_nsec = nanoseconds_};
     nanoseconds_ = nanoseconds_ < longest / 2 ? nanoseconds_ * 2 : longest;
+    if (nanosleep(&span, &span) == 0) {
+      return true;
+    }
+    // A signal cut the sleep short: the rest of it is slept once more.
+    return errno == EINTR && nanosleep(&span, &span) == 0;
   }
   void reset() { nanoseconds_ = first; }
 
@@ -73,6 +80,7 @@ room waitForRoom(int descriptor) {
 void writeWhole(int descriptor, const char* next, std::size_t left) {
   backOff wait;
   bool roomPromised = false;
+  bool interrupted = false;
   bool brokenPipeMet = false;
   while (left > 0) {
     const ssize_t written = ::write(descriptor, next, left);
@@ -85,12 +93,20 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
       left -= static_cast<std::size_t>(written);
       wait.reset();
       roomPromised = false;
+      interrupted = false;
       continue;
     }
     if (written == 0) {
       return;
     }
     if (errno == EINTR) {
+      // One interruption is tried again at once; interruptions that keep
+      // coming wait on the pause, as a write that takes nothing does, so
+      // that they never have the loop spin.
+      if (interrupted && !wait.pause()) {
+        return;
+      }
+      interrupted = true;
       continue;
     }
     if (errno == EPIPE) {
@@ -110,16 +126,19 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
       return;
     }
     // A descriptor that said it had room and still took nothing would have
-    // the loop spin at full speed; so does one whose room cannot be asked for.
-    if (roomPromised) {
-      wait.pause();
+    // the loop spin at full speed; so does one whose room cannot be asked
+    // for. Where the pause cannot sleep either, the piece is dropped.
+    if (roomPromised && !wait.pause()) {
+      return;
     }
     switch (waitForRoom(descriptor)) {
       case room::promised:
         roomPromised = true;
         break;
       case room::unknown:
-        wait.pause();
+        if (!wait.pause()) {
+          return;
+        }
         roomPromised = false;
         break;
       case room::never:

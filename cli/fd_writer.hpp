@@ -19,7 +19,8 @@ namespace p2f::cli {
 // when the process started. Any other failure (a closed descriptor, a full
 // disk, a file at its size limit) drops the rest of that piece unreported:
 // neither the answer nor the exit status depend on whether anyone reads
-// them.
+// them. So does a wait that cannot be made asleep: where the kernel refuses
+// the sleep between tries, the writer drops the piece rather than spin.
 //
 // It holds no pointer, so a writer in static storage needs no relocation.
 class fdWriter {

@@ -36,22 +36,39 @@ declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=
 long_prefix="${root_usage}error: invalid subcommand: "
 declare -A first_piece=([long-failure]=${#long_prefix})
 
+# children_cpu_ms FILE: the processor time, user and system, of the waited-for
+# children in the output of bash's times, in milliseconds.
+children_cpu_ms() {
+  awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/);
+    printf "%d", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) * 1000 }' "$1"
+}
+
 # One case: the faults (strace -e inject=... qualifiers, separated by
 # spaces), the outcome, and what must arrive on the answering stream:
 # "whole", "nothing", "from N" (the answer from byte N on), or "the rest"
 # (all but what the first write carries). How long the run took, in
-# milliseconds, is left in $elapsed.
+# milliseconds, is left in $elapsed, and the processor time it took (the
+# program's and strace's, which spends its own on each call the program
+# makes) in $cpu.
 check() {
   local faults="$1" outcome="$2" arrives="$3"
   local inject=() fault
   for fault in $faults; do inject+=(-e "inject=$fault"); done
   local started
   started="$(date +%s%N)"
-  # A hang fails the case instead of stalling the run.
-  timeout -k 2 10 strace -f -qq -o /dev/null "${inject[@]}" \
-    "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+  # A hang fails the case instead of stalling the run. The subshell's
+  # children are timeout, strace and the program, each waited for by its
+  # parent, so the second line of times holds all of their time.
+  (
+    timeout -k 2 10 strace -f -qq -o /dev/null "${inject[@]}" \
+      "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+    ran=$?
+    times >"$work/times"
+    exit $ran
+  )
   local got_status=$? expected
   elapsed=$((($(date +%s%N) - started) / 1000000))
+  cpu="$(children_cpu_ms "$work/times")"
   case "$arrives" in
     whole) expected="${answer[$outcome]}" ;;
     nothing) expected="" ;;
@@ -99,42 +116,89 @@ write:error=EAGAIN:when=1 poll,ppoll:error=ENOMEM                   | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL                   | whole
 write:error=EAGAIN:when=1..5 poll,ppoll:error=EINVAL                | whole
 write:error=EAGAIN:when=1..3 poll,ppoll:retval=1                    | whole
+write:error=EINTR:when=1..3 nanosleep,clock_nanosleep:error=EINTR:when=1 | whole
+write:error=EINTR nanosleep,clock_nanosleep:error=EPERM             | nothing
+write:error=EINTR nanosleep,clock_nanosleep:error=EINTR             | nothing
+write:error=EAGAIN poll,ppoll:retval=1 nanosleep,clock_nanosleep:error=EPERM | nothing
+write:error=EAGAIN poll,ppoll:error=EINVAL nanosleep,clock_nanosleep:error=EPERM | nothing
 TABLE
 
-# Waiting where the descriptor keeps taking nothing: the program pauses
-# between attempts, from 0.1 ms doubling to at most 10 ms, whether poll()
-# promised room each time or failed each time. Twenty refused writes so
-# take 133 ms and 143 ms of pauses: never much less (it would spin), nor
-# much more (the pauses would grow without their cap).
+# Waiting where the descriptor keeps taking nothing, or its writes keep
+# being interrupted: the program pauses between attempts, from 0.1 ms
+# doubling to at most 10 ms, whether poll() promised room each time or
+# failed each time; of the interruptions, the first is tried again at once.
+# Twenty refused writes so take 133 ms and 143 ms of pauses: never much less
+# (it would spin), nor much more (the pauses would grow without their cap).
+# Asleep, the program and strace together take a few milliseconds of
+# processor time for the forty-odd calls; a spin would take all of it.
 # faults                                               | pauses, ms
 while IFS='|' read -r faults pauses; do
   faults="$(echo $faults)"
   pauses="$(echo $pauses)"
   [ -n "$faults" ] || continue
   check "$faults" parsed whole
-  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ]
+  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -le $((pauses / 2)) ]
   in_bounds=$?
-  echo "pauses: faults '$faults': $elapsed ms"
-  expect_status $in_bounds "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms"
+  echo "pauses: faults '$faults': $elapsed ms, $cpu ms of processor time"
+  expect_status $in_bounds "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms," \
+    "or $cpu ms of processor time, more than $((pauses / 2))"
 done <<'TABLE'
 write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
 write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142
+write:error=EINTR:when=1..21                           | 142
 TABLE
+
+# Interruptions that never end: the program keeps trying, asleep between
+# tries, until the run is stopped after a second. Processor time and calls
+# stay bounded: at most a tenth of the second, and about a hundred writes
+# (the pauses reach their 10 ms cap after 13 ms).
+started="$(date +%s%N)"
+(
+  timeout -k 2 1 strace -f -qq -o "$work/calls" -e trace=write -e inject=write:error=EINTR \
+    "$work/p2f-cli" p2f >"$work/1" 2>"$work/2"
+  times >"$work/times"
+)
+cpu="$(children_cpu_ms "$work/times")"
+writes="$(grep -c '^[0-9]* *write(' "$work/calls")"
+echo "interrupted for good: $writes writes and $cpu ms of processor time in 1 s"
+[ "$cpu" -le 100 ] && [ "$writes" -ge 50 ] && [ "$writes" -le 150 ]
+expect_status $? "writes interrupted for good: $writes writes, $cpu ms of processor time in 1 s"
 
 # A file-size limit ends no process here: a write past it fails as one onto
 # a full disk does, and the answer is cut at the limit while the status
-# stays. Both streams are files under the limit.
-for limit in 0 10; do
-  for outcome in "${outcomes[@]}"; do
-    prlimit --fsize="$limit" "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
-    got_status=$?
-    answering="${stream[$outcome]}"
-    other=$((3 - answering))
-    [ "$got_status" -eq "${status[$outcome]}" ] &&
-      [ "$(cat "$work/$answering"; echo .)" == "${answer[$outcome]:0:$limit}." ] &&
-      [ ! -s "$work/$other" ]
-    expect_status $? "file-size limit of $limit bytes, outcome $outcome: status $got_status, not ${status[$outcome]}, or the streams differ"
+# stays. Both streams are files under the limit. Where the kernel refuses to
+# set the signal's action, the program blocks the signal instead, which
+# ends nothing either.
+for faults in none rt_sigaction:error=EPERM; do
+  tracer=()
+  [ "$faults" == none ] || tracer=(strace -f -qq -o /dev/null -e "inject=$faults")
+  for limit in 0 10; do
+    for outcome in "${outcomes[@]}"; do
+      prlimit --fsize="$limit" "${tracer[@]}" "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+      got_status=$?
+      answering="${stream[$outcome]}"
+      other=$((3 - answering))
+      [ "$got_status" -eq "${status[$outcome]}" ] &&
+        [ "$(cat "$work/$answering"; echo .)" == "${answer[$outcome]:0:$limit}." ] &&
+        [ ! -s "$work/$other" ]
+      expect_status $? "file-size limit of $limit bytes, faults '$faults', outcome $outcome:" \
+        "status $got_status, not ${status[$outcome]}, or the streams differ"
+    done
   done
+done
+
+# A closed answering stream that a write first finds busy: poll() then says
+# the descriptor is not open, and the piece is dropped at once, where a
+# writer that took that for room would retry for good.
+for outcome in "${outcomes[@]}"; do
+  answering="${stream[$outcome]}"
+  other=$((3 - answering))
+  timeout -k 2 10 strace -f -qq -o /dev/null -e inject=write:error=EAGAIN \
+    "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2" {answering}>&-
+  got_status=$?
+  [ "$got_status" -eq "${status[$outcome]}" ] && [ ! -s "$work/$other" ]
+  expect_status $? "closed stream $answering found busy, outcome $outcome: status $got_status, not ${status[$outcome]}," \
+    "or stream $other not empty"
 done
 
 # A reader that has gone, with SIGPIPE ignored or blocked at start: the write
