@@ -35,7 +35,7 @@ int runProgram(std::span<const char* const> arguments, cli::fdWriter& out, cli::
   const cli::tokenList tokens = arguments.empty() ? arguments : arguments.subspan(1);
 
   const cli::parseOutcome outcome = cli::parseCommandLine(schema.root, root, tokens);
-  switch (outcome.kind) {
+  switch (outcome.kind) {  // GCOVR_EXCL_BR_LINE impossible: the grammar gives one of these kinds
     case cli::outcomeKind::helpRequested:
       cli::writeHelpText(out, *outcome.lastSelected);
       out.flush();

@@ -9,7 +9,7 @@ namespace p2f::cli {
 // Each template is written as its literal pieces around what fills it, so
 // the messages need no table of texts in the program's data.
 void writeFailureMessage(fdWriter& out, const failureMessage& message) {
-  switch (message.kind) {
+  switch (message.kind) {  // GCOVR_EXCL_BR_LINE impossible: every kind has its case below
     case failureKind::invalidSubcommand:
       out.put("invalid subcommand: ");
       out.put(message.token);

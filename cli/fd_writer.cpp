@@ -122,7 +122,10 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
       endByBrokenPipe();
       continue;
     }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    // A descriptor that takes nothing for now says EAGAIN, which is also
+    // EWOULDBLOCK on every architecture Linux runs on.
+    static_assert(EAGAIN == EWOULDBLOCK, "one error for a descriptor that takes nothing for now");
+    if (errno != EAGAIN) {
       return;
     }
     // A descriptor that said it had room and still took nothing would have
@@ -131,7 +134,7 @@ void writeWhole(int descriptor, const char* next, std::size_t left) {
     if (roomPromised && !wait.pause()) {
       return;
     }
-    switch (waitForRoom(descriptor)) {
+    switch (waitForRoom(descriptor)) {  // GCOVR_EXCL_BR_LINE impossible: it gives one of these
       case room::promised:
         roomPromised = true;
         break;

@@ -1,6 +1,7 @@
 #include "cli/printable.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 namespace p2f::cli {
@@ -25,8 +26,10 @@ bool isPrintable(char32_t codePoint) {
       std::begin(printableRanges), end, codePoint,
       [](char32_t point, const codePointRange& range) { return point < range.first; });
   // candidate is the first range that starts after the point; the one before
-  // it is the only one that can hold it.
-  return candidate != std::begin(printableRanges) && codePoint <= std::prev(candidate)->last;
+  // it is the only one that can hold it. The point lies beyond the first
+  // range, so that one starts before it and candidate is never the first.
+  assert(candidate != std::begin(printableRanges) && "the first range starts before the point");
+  return codePoint <= std::prev(candidate)->last;
 }
 
 }  // namespace p2f::cli

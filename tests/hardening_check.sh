@@ -58,8 +58,6 @@ guarded="$(printf '%s\n%s\n' "$functions" "$reads" | sort | awk '
 grep -Eq '^(p2f::|main$)' <<<"$guarded"
 expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
 $guarded"
-expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
-$guarded"
 
 # Holds the program at its write for a moment and reads its mappings.
 real="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"

@@ -9,16 +9,9 @@
 namespace p2f::testing {
 namespace {
 
-// The table's own data. Its edition is named in the table's header, from
-// which the build takes P2F_PRINTABLE_EDITION.
-namespace table {
-struct codePointRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
-#include "cli/printable_ranges.inc"
-}  // namespace table
-
+// The table's edition is named in its header, from which the build takes
+// P2F_PRINTABLE_EDITION.
+//
 // ICU's own character data decides independently of the generated table.
 // ICU may know a later edition than the table's: only the code points
 // assigned in the table's edition, by ICU's reading of their age, are

@@ -31,10 +31,14 @@ declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
 declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
 # How many bytes the first write carries where that is not the whole answer:
 # of the long failure, what comes before the token, which goes out on its own.
-# The table's count of 66 is more than the first write of each answer but
-# the help asks for: from just beyond its end there is no rest to write.
+# The table's row with a count of 66 leaves the help out: 66 bytes are more
+# than the first write of every other answer carries (a count beyond what
+# was asked for), but fewer than the help's.
 long_prefix="${root_usage}error: invalid subcommand: "
 declare -A first_piece=([long-failure]=${#long_prefix})
+# How many writes an answer takes: the long failure's prefix, its token and
+# the closing line feed each go out on their own; any other answer in one.
+declare -A pieces=([long-failure]=3)
 
 # children_cpu_ms FILE: the processor time, user and system, of the waited-for
 # children in the output of bash's times, in milliseconds.
@@ -118,9 +122,12 @@ write:error=EAGAIN:when=1..5 poll,ppoll:error=EINVAL                | whole
 write:error=EAGAIN:when=1..3 poll,ppoll:retval=1                    | whole
 write:error=EINTR:when=1..3 nanosleep,clock_nanosleep:error=EINTR:when=1 | whole
 write:error=EINTR nanosleep,clock_nanosleep:error=EPERM             | nothing
-write:error=EINTR nanosleep,clock_nanosleep:error=EINTR             | nothing
 write:error=EAGAIN poll,ppoll:retval=1 nanosleep,clock_nanosleep:error=EPERM | nothing
 write:error=EAGAIN poll,ppoll:error=EINVAL nanosleep,clock_nanosleep:error=EPERM | nothing
+write:error=EINTR:when=1..2 nanosleep,clock_nanosleep:error=EPERM   | the rest
+write:error=EINTR:when=1..2 nanosleep,clock_nanosleep:error=EINTR   | the rest
+write:error=EAGAIN:when=1..2 poll,ppoll:retval=1 nanosleep,clock_nanosleep:error=EPERM | the rest
+write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL nanosleep,clock_nanosleep:error=EPERM | the rest
 TABLE
 
 # Waiting where the descriptor keeps taking nothing, or its writes keep
@@ -188,17 +195,27 @@ for faults in none rt_sigaction:error=EPERM; do
 done
 
 # A closed answering stream that a write first finds busy: poll() then says
-# the descriptor is not open, and the piece is dropped at once, where a
-# writer that took that for room would retry for good.
+# the descriptor is not open, and the piece is dropped at once, with no
+# second write of it, where a writer that took that for room would retry
+# (for good, while the writes stay busy). The first write alone is made to
+# fail, so that a coverage build's profile, written at exit, is kept.
 for outcome in "${outcomes[@]}"; do
   answering="${stream[$outcome]}"
   other=$((3 - answering))
-  timeout -k 2 10 strace -f -qq -o /dev/null -e inject=write:error=EAGAIN \
-    "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2" {answering}>&-
-  got_status=$?
-  [ "$got_status" -eq "${status[$outcome]}" ] && [ ! -s "$work/$other" ]
-  expect_status $? "closed stream $answering found busy, outcome $outcome: status $got_status, not ${status[$outcome]}," \
-    "or stream $other not empty"
+  for faults in write:error=EAGAIN:when=1 write:error=EAGAIN; do
+    timeout -k 2 10 strace -f -qq -o "$work/calls" -e trace=write,openat -e "inject=$faults" \
+      "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2" {answering}>&-
+    got_status=$?
+    # A coverage build writes its profiles at exit onto the lowest free
+    # descriptors, which the closed stream's is: the answer's writes are
+    # those before the first profile file is opened.
+    writes="$(awk -v fd="$answering" '/openat\(.*\.gcda"/ { exit }
+      index($0, "write(" fd ",") { n++ } END { print n + 0 }' "$work/calls")"
+    [ "$got_status" -eq "${status[$outcome]}" ] && [ ! -s "$work/$other" ] &&
+      [ "$writes" -eq "${pieces[$outcome]:-1}" ]
+    expect_status $? "closed stream $answering found busy, faults '$faults', outcome $outcome:" \
+      "status $got_status, not ${status[$outcome]}, stream $other not empty, or $writes writes onto it"
+  done
 done
 
 # A reader that has gone, with SIGPIPE ignored or blocked at start: the write
@@ -207,10 +224,10 @@ done
 # the signal, so a refused raise changes nothing. Where the kernel refuses
 # the signal calls for good, the program cannot end by the signal: it ends
 # with its own status instead, without a hang and with nothing on the other
-# stream. The program's first signal call, at start, is its own (the
-# file-size signal), so those of the broken pipe come from the second on. Python starts it with
-# the signal as the row says and the answering stream on a pipe whose
-# reader has closed.
+# stream. The program's first signal call, at start, sets the file-size
+# signal's action, so the broken pipe's calls come from the second on.
+# Python starts the program with SIGPIPE as the row says, and the answering
+# stream on a pipe whose reader has closed.
 # start   | faults                         | ends by
 while IFS='|' read -r start faults ends_by; do
   start="$(echo $start)"

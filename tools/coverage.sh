@@ -27,8 +27,9 @@
 # reason, in one of two forms:
 #   // GCOVR_EXCL_BR_LINE impossible: WHY (a case no input can make)
 #   // GCOVR_EXCL_BR_LINE fault: FAULT, reached by COMMAND
-# (GCOVR_EXCL_LINE for a whole line), and an assert's failure branch. A mark
-# without a reason in one of these forms fails the run.
+# (GCOVR_EXCL_LINE for a whole line), and an assert: its failure branch,
+# and the whole line of an assert(false) after cases that cover every value.
+# A mark without a reason in one of these forms fails the run.
 #
 # Usage: tools/coverage.sh
 set -euo pipefail
@@ -83,6 +84,7 @@ done
 
 echo "== coverage: lines and branches of app/ and cli/"
 gcovr --root "$root" --object-directory "$build" --filter "$root/app/" --filter "$root/cli/" \
-  --exclude-branches-by-pattern '.*\bassert\(' --exclude-unreachable-branches \
+  --exclude-branches-by-pattern '.*\bassert\(' --exclude-lines-by-pattern '\s*assert\(false\b.*' \
+  --exclude-unreachable-branches --exclude-directories '.*/CMakeFiles/[0-9.]+/.*' \
   --branches --print-summary --fail-under-line 100 --fail-under-branch 100 ||
   { echo "coverage: a line or branch above is neither run by a test nor marked" >&2; exit 1; }
