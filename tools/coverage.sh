@@ -14,14 +14,13 @@
 #
 # What no profile can show: a process that a signal ends writes none. Those
 # are the runs into a pipe whose reader has gone (SIGPIPE: the fault table's
-# reader-gone rows, the program test's broken-pipe cases and the stall
-# tests' reader that goes) and those past a file-size limit before the
-# program ignores the signal (none: it ignores or blocks SIGXFSZ first).
-# What they run is covered by runs that end normally: the first write that
-# fails with EPIPE and the raise by the rows where SIGPIPE was ignored or
-# blocked and the kernel refuses the signal calls (the program then ends
-# with its status), and the wait before the reader goes by the stall tests
-# whose reader drains.
+# reader-gone rows and the program test's broken-pipe cases) and those past
+# a file-size limit before the program ignores the signal (none: it ignores
+# or blocks SIGXFSZ first). What they run is covered by runs that end
+# normally: the write that fails with EPIPE, the restored action and the
+# raise by the fault table's rows where SIGPIPE was ignored or blocked and
+# the kernel refuses the signal calls for good (the program then ends with
+# its status), and the waiting by the stall tests, whose reader drains.
 #
 # Marks: a line may be left out only by a mark on the line itself, with its
 # reason, in one of two forms:
