@@ -352,6 +352,43 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
   }
 }
 
+// A reader that goes while the program waits for a full pipe to take more
+// ends the program by SIGPIPE, as one that had gone before the first write
+// does: the wait must not take the reader's end for a stream that will
+// never take more, and drop the answer with the program's own status. The
+// reader goes half a second into the stall: with poll(), while the program
+// waits in it; under RLIMIT_NOFILE 0, during one of its pauses.
+TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
+  struct outcomeStream {
+    std::vector<std::string> arguments;
+    bool onStandardError;
+  };
+  const outcomeStream outcomes[] = {
+      {{"p2f-cli", "p2f"}, false},
+      {{"p2f-cli", "-h"}, false},
+      {{"p2f-cli", "--version"}, false},
+      {{"p2f-cli", "bad"}, true},
+      {{"p2f-cli", std::string(100000, 'l')}, true},
+  };
+  for (const bool noFiles : {false, true}) {
+    if (noFiles && P2F_CLI_STATIC == 0) {
+      continue;
+    }
+    for (const outcomeStream& outcome : outcomes) {
+      childRequest r = request(outcome.arguments);
+      (outcome.onStandardError ? r.err : r.out) = streamSetup::stalledPipeReaderGoes;
+      r.stallMilliseconds = 500;
+      r.noFileDescriptors = noFiles;
+      const childResult result = runChild(r);
+      const std::string what = outcome.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
+      EXPECT_EQ(result.signal, SIGPIPE) << what;
+      EXPECT_EQ(result.out, "") << what;
+      EXPECT_EQ(result.err, "") << what;
+      EXPECT_LT(result.cpuSeconds, 0.05) << what;
+    }
+  }
+}
+
 // A long report through a pipe of one page that a reader empties 512 bytes
 // at a time: the program keeps the pipe filled, with poll() and without it,
 // so the reader waits for it less than it spends reading: the report takes

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace p2f::testing {
 namespace {
@@ -41,6 +42,7 @@ endPoints prepare(streamSetup setup, int pipeBytes) {
     case streamSetup::pipe:
     case streamSetup::nonBlockingPipe:
     case streamSetup::stalledPipe:
+    case streamSetup::stalledPipeReaderGoes:
       if (::pipe2(ends, O_CLOEXEC) != 0) {
         std::abort();
       }
@@ -52,7 +54,9 @@ endPoints prepare(streamSetup setup, int pipeBytes) {
       }
       return {.childEnd = ends[1],
               .parentEnd = ends[0],
-              .filler = setup == streamSetup::stalledPipe ? fill(ends[1]) : 0};
+              .filler = setup == streamSetup::pipe || setup == streamSetup::nonBlockingPipe
+                            ? 0
+                            : fill(ends[1])};
     case streamSetup::readerGone:
       if (::pipe2(ends, O_CLOEXEC) != 0) {
         std::abort();
@@ -158,8 +162,8 @@ childResult runChild(const childRequest& request) {
   }
   argv.push_back(nullptr);
 
-  const endPoints out = prepare(request.out, request.pipeBytes);
-  const endPoints err = prepare(request.err, request.pipeBytes);
+  endPoints out = prepare(request.out, request.pipeBytes);
+  endPoints err = prepare(request.err, request.pipeBytes);
   const pid_t child = ::fork();
   if (child < 0) {
     std::abort();
@@ -175,6 +179,14 @@ childResult runChild(const childRequest& request) {
   childResult result;
   if (out.filler + err.filler > 0) {
     ::usleep(static_cast<useconds_t>(request.stallMilliseconds) * 1000);
+  }
+  // A reader that goes takes nothing of what is in the pipe.
+  for (auto [setup, ends] : {std::pair{request.out, &out}, std::pair{request.err, &err}}) {
+    if (setup == streamSetup::stalledPipeReaderGoes) {
+      ::close(ends->parentEnd);
+      ends->parentEnd = -1;
+      ends->filler = 0;
+    }
   }
   readAll(out.parentEnd, err.parentEnd, request.slowReadMicroseconds, result);
   result.out.erase(0, out.filler);

@@ -7,13 +7,15 @@ namespace p2f::testing {
 
 // What one of the child's output descriptors is connected to.
 enum class streamSetup {
-  pipe,             // a pipe that the parent reads to the end
-  closed,           // no descriptor at all
-  deviceFull,       // /dev/full: every write fails with ENOSPC
-  readerGone,       // a pipe whose read end was closed before the child started
-  nonBlockingPipe,  // a pipe set to O_NONBLOCK, read slowly by the parent
-  stalledPipe,      // a pipe set to O_NONBLOCK and full when the child starts;
-                    // the parent drains it after stallMilliseconds
+  pipe,                   // a pipe that the parent reads to the end
+  closed,                 // no descriptor at all
+  deviceFull,             // /dev/full: every write fails with ENOSPC
+  readerGone,             // a pipe whose read end was closed before the child started
+  nonBlockingPipe,        // a pipe set to O_NONBLOCK, read slowly by the parent
+  stalledPipe,            // a pipe set to O_NONBLOCK and full when the child starts;
+                          // the parent drains it after stallMilliseconds
+  stalledPipeReaderGoes,  // the same pipe, whose read end the parent closes
+                          // after stallMilliseconds instead
 };
 
 // How SIGPIPE stands when the program starts.
@@ -31,7 +33,7 @@ struct childRequest {
   // When not 0, the child's stack limit, which also bounds how large an
   // argument vector the kernel accepts (a quarter of it).
   unsigned long stackLimitBytes = 0;
-  // For a stalled pipe: how long it stays full.
+  // For a stalled pipe: how long it stays full, or until its reader goes.
   int stallMilliseconds = 0;
   // Starts the child under RLIMIT_NOFILE 0, where poll() refuses even one
   // descriptor.
