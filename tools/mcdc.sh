@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Modified condition/decision coverage of the program's own code (app/ and
+# cli/): each condition of each decision shown by the suite to change the
+# decision's outcome on its own. Builds the mcdc preset (clang 18 or later,
+# -fcoverage-mcdc), runs every test of it with one profile per process,
+# merges them with llvm-profdata, prints llvm-cov's MC/DC summary, and fails
+# on a condition that no pair of runs shows to matter unless its line holds
+# a mark: an assert, or a GCOVR_EXCL_BR_LINE comment with its reason (the
+# same marks as tools/coverage.sh, which checks their form).
+#
+# The test verdicts are not this run's: LLVM's profile run-time says on
+# standard error when it cannot write a profile (no setting sends that
+# elsewhere), which the fault table's runs with failing writes read as part
+# of the answer. The other presets judge the tests; this one only counts.
+#
+# Usage: tools/mcdc.sh    (clang, llvm-cov and llvm-profdata of LLVM 18 or
+#                          later: Debian 13 and unstable)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+build=build/mcdc
+for tool in clang++ llvm-cov llvm-profdata; do
+  command -v "$tool" >/dev/null ||
+    { echo "mcdc: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
+done
+
+cmake --preset mcdc >/dev/null
+cmake --build --preset mcdc
+rm -rf "$build/profiles"
+ctest --preset mcdc >"$build/ctest.log" 2>&1 || true
+echo "== mcdc: the suite ran ($(grep -c 'Test *#' "$build/ctest.log") tests; their verdicts are the other presets')"
+
+profiles=("$build"/profiles/*.profraw)
+llvm-profdata merge -sparse -o "$build/merged.profdata" "${profiles[@]}" 2>"$build/merge.log" ||
+  { cat "$build/merge.log" >&2; exit 1; }
+# Profiles cut short (a write made to fail, a file-size limit) are
+# skipped by the merge with a warning each.
+echo "== mcdc: ${#profiles[@]} profiles merged, $(grep -c 'warning' "$build/merge.log" || true) of them unreadable"
+
+# Every object that holds the program's code: the program and the test
+# programs, which compile the same sources into their runs in process.
+objects=("$build/p2f-cli")
+for test in "$build"/tests/*_test; do objects+=(-object "$test"); done
+sources=("$root"/app/*.cpp "$root"/cli/*.cpp)
+
+echo "== mcdc: MC/DC of app/ and cli/"
+llvm-cov report -show-mcdc-summary -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}"
+
+# The conditions that no pair of test vectors shows to matter, as FILE:LINE.
+llvm-cov show -show-mcdc -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}" \
+  >"$build/show.txt"
+missing="$(awk '
+  /^\/.*:$/ { file = substr($0, 1, length($0) - 1) }
+  match($0, /Condition C[0-9]+ --> \([0-9]+:/) {
+    split(substr($0, RSTART, RLENGTH), part, /[ (:]+/)
+    at[part[2]] = part[4]
+  }
+  match($0, /C[0-9]+-Pair: not covered/) {
+    name = substr($0, RSTART, RLENGTH); sub(/-Pair.*/, "", name)
+    print file ":" at[name]
+  }' "$build/show.txt" | sort -u)"
+unmarked=()
+for place in $missing; do
+  file="${place%:*}" line="${place##*:}"
+  text="$(sed -n "${line}p" "$file")"
+  if ! grep -qE '\bassert\(|GCOVR_EXCL_BR_LINE (impossible|fault): ' <<<"$text"; then
+    unmarked+=("${file#"$root"/}:$line: $text")
+  fi
+done
+if [ ${#unmarked[@]} -gt 0 ]; then
+  echo "mcdc: conditions that no test shows to decide on their own, and no mark explains:" >&2
+  printf '  %s\n' "${unmarked[@]}" >&2
+  exit 1
+fi
+echo "mcdc: every condition of app/ and cli/ shown to decide on its own, or marked ($(wc -w <<<"$missing") marked)"
