@@ -7,10 +7,15 @@
 # any tag that is not overridden; then tests it as installed: autopkgtest
 # installs the package and runs debian/tests against /usr/bin/p2f-cli, and
 # the package is purged, which must leave none of its files behind.
-# Usage: tools/bare-root-package.sh SUITE        (as root; CI runs it for trixie)
+# With "mcdc" after the suite, it then installs the development profile of
+# debian/control in the same root (tools/setup.sh test) and measures the
+# MC/DC of the program's code with that release's clang (tools/mcdc.sh).
+# Usage: tools/bare-root-package.sh SUITE [mcdc]   (as root; CI runs it for
+#        trixie with mcdc)
 # The root is made anew each time in a temporary folder and removed after.
 set -euo pipefail
-suite="${1:?usage: tools/bare-root-package.sh SUITE}"
+suite="${1:?usage: tools/bare-root-package.sh SUITE [mcdc]}"
+mcdc="${2:-}"
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && git rev-parse --show-toplevel)"
 [ "$(id -u)" = 0 ] || { echo "bare-root-package: needs root" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || {
@@ -27,13 +32,22 @@ rm -f "$root.log"
 git clone -q "$top" "$root/root/p2f-cli"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
-# What a maintainer types (tools/maintainer-steps.sh), in a private mount
-# and PID namespace.
-unshare --mount --pid --fork --kill-child bash -c '
-  root=$1
-  mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys"
-  mount --rbind /dev "$root/dev"
-  mount -t tmpfs tmpfs "$root/tmp"
-  exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash /root/p2f-cli/tools/maintainer-steps.sh' _ "$root"
+# in_root COMMAND: runs COMMAND with bash in the clone, in the root, in a
+# private mount and PID namespace.
+in_root() {
+  unshare --mount --pid --fork --kill-child bash -c '
+    root=$1
+    mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs tmpfs "$root/tmp"
+    exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      /bin/bash -c "cd /root/p2f-cli && $2"' _ "$root" "$1"
+}
+
+# What a maintainer types (tools/maintainer-steps.sh).
+in_root "bash tools/maintainer-steps.sh"
+if [ "$mcdc" == mcdc ]; then
+  echo "== MC/DC with $suite's clang (the development profile installed first: a few minutes)"
+  in_root "tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }; tools/mcdc.sh"
+fi

@@ -24,6 +24,10 @@ for tool in clang++ llvm-cov llvm-profdata; do
     { echo "mcdc: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
 
+major="$(clang++ -dumpversion | cut -d. -f1)"
+[ "$major" -ge 18 ] ||
+  { echo "mcdc: clang $major has no MC/DC (-fcoverage-mcdc came with clang 18: Debian 13 on)" >&2; exit 1; }
+
 cmake --preset mcdc >/dev/null
 cmake --build --preset mcdc
 rm -rf "$build/profiles"
@@ -31,7 +35,7 @@ ctest --preset mcdc >"$build/ctest.log" 2>&1 || true
 echo "== mcdc: the suite ran ($(grep -c 'Test *#' "$build/ctest.log") tests; their verdicts are the other presets')"
 
 profiles=("$build"/profiles/*.profraw)
-llvm-profdata merge -sparse -o "$build/merged.profdata" "${profiles[@]}" 2>"$build/merge.log" ||
+llvm-profdata merge -sparse -failure-mode=all -o "$build/merged.profdata" "${profiles[@]}" 2>"$build/merge.log" ||
   { cat "$build/merge.log" >&2; exit 1; }
 # Profiles cut short (a write made to fail, a file-size limit) are
 # skipped by the merge with a warning each.
@@ -63,7 +67,9 @@ unmarked=()
 for place in $missing; do
   file="${place%:*}" line="${place##*:}"
   text="$(sed -n "${line}p" "$file")"
-  if ! grep -qE '\bassert\(|GCOVR_EXCL_BR_LINE (impossible|fault): ' <<<"$text"; then
+  if grep -qE '\bassert\(|GCOVR_EXCL_BR_LINE (impossible|fault): ' <<<"$text"; then
+    echo "  marked: ${file#"$root"/}:$line:$text"
+  else
     unmarked+=("${file#"$root"/}:$line: $text")
   fi
 done
