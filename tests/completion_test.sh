@@ -26,19 +26,30 @@ expect "" "p2f-cli x"
 expect "--help -h --version" "p2f-cli -"
 expect "--help" "p2f-cli --h"
 expect "--version" "p2f-cli --v"
-expect "--help -h" "p2f-cli p2f "
-expect "--help -h" "p2f-cli p2f -"
-expect "--help" "p2f-cli p2f --"
+# Once p2f is selected, the requests; nothing else can follow without
+# failing the line.
+expect "--help -h --version" "p2f-cli p2f "
+expect "--help -h --version" "p2f-cli p2f -"
+expect "--help --version" "p2f-cli p2f --"
 expect "-h" "p2f-cli p2f -h"
-expect "--help -h" "p2f-cli p2f --help=0 "
+expect "--help -h --version" "p2f-cli p2f --help=0 "
 # The boolean words, after either form of the option and with a start.
 expect "$words" "p2f-cli p2f --help="
 expect "$words" "p2f-cli p2f -h="
+expect "$words" "p2f-cli p2f ---help="
+expect "$words" "p2f-cli p2f --h="
 expect "T TRUE True" "p2f-cli p2f --help=T"
 expect "" "p2f-cli --help="
-# After a word that fails the line only a help request is read.
+# After a word that fails the line only a help request is read, offered
+# where nothing else is.
 expect "--help -h" "p2f-cli x -"
-expect "" "p2f-cli x "
+expect "--help -h" "p2f-cli x "
+expect "--help -h" "p2f-cli --bogus "
+expect "--help -h" "p2f-cli p2f --help=yes "
+# After "--" a word that begins with "-" is a plain word, and no help
+# request is read after it.
+expect "" "p2f-cli -- -x "
+expect "" "p2f-cli -- -x -"
 # After "--", the subcommand while the first word there can still select it.
 expect "p2f" "p2f-cli -- "
 expect "p2f" "p2f-cli -- -- p"

@@ -86,7 +86,7 @@ lists_all() {
 complete_all() {
   local name="$1"
   complete_line "$name" "p2f-cli p" "p2f-cli p2f"
-  complete_line "$name" "p2f-cli p2f --" "p2f-cli p2f --help"
+  complete_line "$name" "p2f-cli p2f --h" "p2f-cli p2f --help"
   if [ "$name" != fish ]; then
     complete_line "$name" "p2f-cli p2f --help=Tr" "p2f-cli p2f --help=True"
     complete_line "$name" "p2f-cli p2f -h=fa" "p2f-cli p2f -h=false"
