@@ -10,6 +10,7 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/expected_texts.hpp"
 #include "tests/support/in_process_run.hpp"
+#include "tests/support/outcome_table.hpp"
 
 namespace p2f::testing {
 namespace {
@@ -71,33 +72,25 @@ struct outcomeCase {
   int status;
 };
 
-// Each outcome: its bytes, its stream, its exit status, and nothing on the
-// other stream.
+// Each outcome of the table in tests/expected/: its bytes, its stream, its
+// exit status, and nothing on the other stream.
 TEST_P(eachLevel, answersEachOutcomeOnItsStream) {
+  for (const outcomeRow& row : outcomeTable()) {
+    std::vector<std::string> arguments{"p2f-cli"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const runResult result = GetParam().run(arguments);
+    EXPECT_EQ(result.out, row.out) << row.name;
+    EXPECT_EQ(result.err, row.err) << row.name;
+    EXPECT_EQ(result.status, row.status) << row.name;
+  }
+}
+
+// The same answers whatever the invocation path looks like, and with none.
+TEST_P(eachLevel, answersWhateverTheInvocationPath) {
   const outcomeCase cases[] = {
       {{}, "<nil>\n", "", 0},
-      {{"p2f-cli"}, "<nil>\n", "", 0},
-      {{"p2f-cli", "p2f"}, "&{false}\n", "", 0},
-      {{"p2f-cli", "p2f", "-help"}, "&{true}\n", "", 0},
       {{"/opt/x/p2f-cli", "p2f", "--help=T"}, "&{true}\n", "", 0},
-      {{"p2f-cli", "p2f", "--help=0"}, "&{false}\n", "", 0},
-      {{"p2f-cli", "--version"}, "\n", "", 0},
-      {{"p2f-cli", "p2f", "--version"}, "\n", "", 0},
-      {{"p2f-cli", "-h"}, rootHelp, "", 0},
       {{"somewhere/p2f-cli/", "-h"}, rootHelp, "", 0},
-      {{"p2f-cli", "p2f", "--help"}, p2fHelp, "", 0},
-      {{"p2f-cli", "p2f", "--bogus", "-h"}, p2fHelp, "", 0},
-      {{"p2f-cli", "x"}, "", rootUsage + "error: invalid subcommand: x\n", 255},
-      {{"p2f-cli", "p2f", "x"},
-       "",
-       p2fUsage + "error: too many positional arguments at 'x'\n",
-       255},
-      {{"p2f-cli", "p2f", "-help=maybe"},
-       "",
-       p2fUsage +
-           "error: error processing -help=maybe: booleanFromWord: parsing \"maybe\": invalid "
-           "syntax\n",
-       255},
       {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"},
        "",
        p2fUsage + "error: error processing -h=yes\n: booleanFromWord: parsing \"yes\\n\": invalid "

@@ -13,22 +13,14 @@ trap 'rm -rf "$work"' EXIT
 # The program takes its name from argv[0].
 ln -s "$(cd "$(dirname "$program")" && pwd)/$(basename "$program")" "$work/p2f-cli"
 
-# The outcomes: arguments, the stream that answers, the answer, the status.
-# Written out here and in the expected texts, not taken from the program.
-# The long failure's report is larger than the program's output buffer, so
-# it leaves in several writes.
-root_help="$(cat "$(dirname "${BASH_SOURCE[0]}")/expected/root_help.txt"; echo .)"
-root_help="${root_help%.}"
+# The outcomes, from the table in tests/expected/ (arguments, the stream
+# that answers, the answer, the status), not from the program: those marked
+# for this table, one of each kind. The long failure's report is larger
+# than the program's output buffer, so it leaves in several writes.
+source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
+load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
+outcomes=("${faulted_outcomes[@]}")
 root_usage="${root_help%%$'\n'*}"$'\n'
-long_token="$(printf 'long%.0s' $(seq 1 1000))"
-outcomes=(parsed help version failure long-failure)
-declare -A arguments=([parsed]="p2f" [help]="-h" [version]="--version" [failure]="bad"
-  [long-failure]="$long_token")
-declare -A stream=([parsed]=1 [help]=1 [version]=1 [failure]=2 [long-failure]=2)
-declare -A answer=([parsed]=$'&{false}\n' [help]="$root_help" [version]=$'\n'
-  [failure]="${root_usage}error: invalid subcommand: bad"$'\n'
-  [long-failure]="${root_usage}error: invalid subcommand: $long_token"$'\n')
-declare -A status=([parsed]=0 [help]=0 [version]=0 [failure]=255 [long-failure]=255)
 # How many bytes the first write carries where that is not the whole answer:
 # of the long failure, what comes before the token, which goes out on its own.
 # The table's row with a count of 66 leaves the help out: 66 bytes are more
@@ -57,6 +49,7 @@ children_cpu_ms() {
 check() {
   local faults="$1" outcome="$2" arrives="$3"
   local inject=() fault
+  outcome_arguments "$outcome"
   for fault in $faults; do inject+=(-e "inject=$fault"); done
   local started
   started="$(date +%s%N)"
@@ -65,7 +58,7 @@ check() {
   # parent, so the second line of times holds all of their time.
   (
     timeout -k 2 10 strace -f -qq -o /dev/null "${inject[@]}" \
-      "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+      "$work/p2f-cli" "${args[@]}" >"$work/1" 2>"$work/2"
     ran=$?
     times >"$work/times"
     exit $ran
@@ -181,7 +174,8 @@ for faults in none rt_sigaction:error=EPERM; do
   [ "$faults" == none ] || tracer=(strace -f -qq -o /dev/null -e "inject=$faults")
   for limit in 0 10; do
     for outcome in "${outcomes[@]}"; do
-      prlimit --fsize="$limit" "${tracer[@]}" "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2"
+      outcome_arguments "$outcome"
+      prlimit --fsize="$limit" "${tracer[@]}" "$work/p2f-cli" "${args[@]}" >"$work/1" 2>"$work/2"
       got_status=$?
       answering="${stream[$outcome]}"
       other=$((3 - answering))
@@ -200,11 +194,12 @@ done
 # (for good, while the writes stay busy). The first write alone is made to
 # fail, so that a coverage build's profile, written at exit, is kept.
 for outcome in "${outcomes[@]}"; do
+  outcome_arguments "$outcome"
   answering="${stream[$outcome]}"
   other=$((3 - answering))
   for faults in write:error=EAGAIN:when=1 write:error=EAGAIN; do
     timeout -k 2 10 strace -f -qq -o "$work/calls" -e trace=write,openat -e "inject=$faults" \
-      "$work/p2f-cli" ${arguments[$outcome]} >"$work/1" 2>"$work/2" {answering}>&-
+      "$work/p2f-cli" "${args[@]}" >"$work/1" 2>"$work/2" {answering}>&-
     got_status=$?
     # A coverage build writes its profiles at exit onto the lowest free
     # descriptors, which the closed stream's is: the answer's writes are
@@ -235,10 +230,11 @@ while IFS='|' read -r start faults ends_by; do
   ends_by="$(echo $ends_by)"
   [ -n "$start" ] || continue
   for outcome in "${outcomes[@]}"; do
+    outcome_arguments "$outcome"
     inject=()
     [ "$faults" == none ] || inject=(-e "inject=$faults")
     timeout -k 2 10 python3 - "$start" "${stream[$outcome]}" strace -f -qq -o /dev/null \
-      "${inject[@]}" "$work/p2f-cli" ${arguments[$outcome]} <<'PYTHON' >"$work/1" 2>"$work/2"
+      "${inject[@]}" "$work/p2f-cli" "${args[@]}" <<'PYTHON' >"$work/1" 2>"$work/2"
 import os, signal, sys
 start, answering, command = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 read_end, write_end = os.pipe()

@@ -1,0 +1,64 @@
+# Sourced by the shell runners: reads the table of outcomes
+# (tests/expected/outcomes.tsv) into
+#   outcomes              the names, in the table's order;
+#   faulted_outcomes      those that the system-call fault table runs;
+#   stream[NAME], status[NAME], answer[NAME], argument_field[NAME];
+# and outcome_arguments NAME, which sets the array args to its arguments.
+# Usage: load_outcomes DIRECTORY_OF_THE_EXPECTED_TEXTS
+
+# unescape TEXT: \n as a line feed, \\ as a backslash, {long} as the long
+# token; the result in $unescaped.
+unescape() {
+  local text="$1" out="" rest
+  text="${text//\{long\}/$long_token}"
+  while [[ "$text" == *\\* ]]; do
+    out+="${text%%\\*}"
+    rest="${text#*\\}"
+    case "$rest" in
+      n*) out+=$'\n' ;;
+      \\*) out+='\' ;;
+      *) echo "outcomes: an unknown escape in '$1'" >&2; return 1 ;;
+    esac
+    text="${rest:1}"
+  done
+  unescaped="$out$text"
+}
+
+load_outcomes() {
+  local dir="$1" name faulted answering code text fields
+  # $(...) would drop the final line feeds of the texts.
+  root_help="$(cat "$dir/root_help.txt"; echo .)"
+  root_help="${root_help%.}"
+  p2f_help="$(cat "$dir/p2f_help.txt"; echo .)"
+  p2f_help="${p2f_help%.}"
+  long_token="$(printf 'long%.0s' $(seq 1 1000))"
+  outcomes=()
+  faulted_outcomes=()
+  declare -gA stream=() status=() answer=() argument_field=()
+  while IFS=$'\t' read -r name faulted answering code text fields; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    outcomes+=("$name")
+    [ "$faulted" == '*' ] && faulted_outcomes+=("$name")
+    stream[$name]=$answering
+    status[$name]=$code
+    text="${text//\{root help\}/$root_help}"
+    text="${text//\{p2f help\}/$p2f_help}"
+    text="${text//\{root usage\}/${root_help%%$'\n'*}$'\n'}"
+    text="${text//\{p2f usage\}/${p2f_help%%$'\n'*}$'\n'}"
+    unescape "$text" || return 1
+    answer[$name]=$unescaped
+    argument_field[$name]=$fields
+  done <"$dir/outcomes.tsv"
+}
+
+outcome_arguments() {
+  local field
+  args=()
+  [ -n "${argument_field[$1]}" ] || return 0
+  local -a fields
+  IFS=$'\t' read -r -a fields <<<"${argument_field[$1]}"
+  for field in "${fields[@]}"; do
+    unescape "$field"
+    args+=("$unescaped")
+  done
+}
