@@ -35,13 +35,43 @@
 #
 # Each piece is looked for where the Debian releases put it; a missing one
 # stops the configuration with the package that brings it.
+# The target, by Debian's names for it: a package build (debian/rules takes
+# in dpkg's architecture.mk) gives them in the environment, a cross build
+# too; otherwise dpkg-architecture says what this machine builds for.
+# Debian's musl for a target lives under its multiarch name with "musl" for
+# "gnu" (x86_64-linux-musl, aarch64-linux-musl, arm-linux-musleabihf, ...).
+if(DEFINED ENV{DEB_HOST_MULTIARCH} AND DEFINED ENV{DEB_HOST_GNU_TYPE})
+  set(P2F_MULTIARCH $ENV{DEB_HOST_MULTIARCH})
+  set(P2F_GNU_TYPE $ENV{DEB_HOST_GNU_TYPE})
+else()
+  foreach(variable MULTIARCH GNU_TYPE)
+    execute_process(COMMAND dpkg-architecture -qDEB_HOST_${variable} OUTPUT_VARIABLE P2F_${variable}
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE p2f_asked ERROR_QUIET)
+    if(NOT p2f_asked EQUAL 0)
+      message(FATAL_ERROR "musl toolchain: dpkg-architecture cannot say what to build for; "
+                          "install the Debian package dpkg-dev")
+    endif()
+  endforeach()
+endif()
+string(REPLACE "-gnu" "-musl" P2F_MUSL_MULTIARCH ${P2F_MULTIARCH})
+string(REGEX REPLACE "-.*" "" p2f_processor ${P2F_GNU_TYPE})
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_PROCESSOR ${p2f_processor})
 
-find_program(P2F_GXX NAMES g++)
+# The machine's own g++ for its own target, else the cross compiler.
+execute_process(COMMAND dpkg-architecture -qDEB_BUILD_GNU_TYPE OUTPUT_VARIABLE p2f_build_type
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(P2F_GNU_TYPE STREQUAL p2f_build_type)
+  set(p2f_cross FALSE)
+  find_program(P2F_GXX NAMES g++)
+else()
+  set(p2f_cross TRUE)
+  find_program(P2F_GXX NAMES ${P2F_GNU_TYPE}-g++)
+endif()
 find_program(P2F_LLD NAMES ld.lld)
 if(NOT P2F_GXX)
-  message(FATAL_ERROR "musl toolchain: g++ not found; install the Debian package g++")
+  message(FATAL_ERROR "musl toolchain: g++ for ${P2F_GNU_TYPE} not found; install the Debian package "
+                      "g++ (or g++-${P2F_GNU_TYPE} for another target)")
 endif()
 if(NOT P2F_LLD)
   message(FATAL_ERROR "musl toolchain: ld.lld not found; install the Debian package lld")
@@ -54,10 +84,10 @@ file(GLOB p2f_versioned_libcxx LIST_DIRECTORIES true /usr/lib/llvm-*/include/c++
 list(SORT p2f_versioned_libcxx COMPARE NATURAL ORDER DESCENDING)
 find_path(P2F_LIBCXX_INCLUDE NAMES span __config_site
           PATHS /usr/include/c++/v1 ${p2f_versioned_libcxx} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(P2F_MUSL_INCLUDE NAMES stdio.h PATHS /usr/include/x86_64-linux-musl /usr/lib/musl/include
+find_path(P2F_MUSL_INCLUDE NAMES stdio.h PATHS /usr/include/${P2F_MUSL_MULTIARCH}
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(P2F_MUSL_LIB NAMES rcrt1.o PATHS /usr/lib/x86_64-linux-musl /usr/lib/musl/lib
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(P2F_MUSL_LIB NAMES rcrt1.o PATHS /usr/lib/${P2F_MUSL_MULTIARCH} NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
 function(p2f_require variable what package)
   if(NOT ${variable})
     message(FATAL_ERROR "musl toolchain: ${what} not found; install the Debian package ${package} "
@@ -65,8 +95,15 @@ function(p2f_require variable what package)
   endif()
 endfunction()
 p2f_require(P2F_LIBCXX_INCLUDE "libc++'s headers" libc++-dev)
-p2f_require(P2F_MUSL_INCLUDE "musl's headers" musl-dev)
-p2f_require(P2F_MUSL_LIB "musl's start files and libc.a" musl-dev)
+if(p2f_cross)
+  execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH OUTPUT_VARIABLE p2f_arch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(p2f_musl_package musl-dev:${p2f_arch})
+else()
+  set(p2f_musl_package musl-dev)
+endif()
+p2f_require(P2F_MUSL_INCLUDE "musl's headers for ${P2F_MUSL_MULTIARCH}" ${p2f_musl_package})
+p2f_require(P2F_MUSL_LIB "musl's start files and libc.a for ${P2F_MUSL_MULTIARCH}" ${p2f_musl_package})
 execute_process(COMMAND ${P2F_GXX} -print-file-name=include OUTPUT_VARIABLE P2F_GCC_INCLUDE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(NOT EXISTS ${P2F_GCC_INCLUDE}/stddef.h)
@@ -107,6 +144,17 @@ string(JOIN " " P2F_MUSL_LINK_FLAGS
   -fuse-ld=lld -static-pie -pie -nostdlib
   -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,--gc-sections
   ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
+# A cross g++ asks for lld under its target's prefix, which lld does not
+# install: a folder of the build's own names it so, and is searched first.
+# Its driver also names its C library's dynamic linker in a PIE, which a
+# static one must not carry.
+if(p2f_cross)
+  set(p2f_lld_folder ${CMAKE_BINARY_DIR}/lld-for-${P2F_GNU_TYPE})
+  file(MAKE_DIRECTORY ${p2f_lld_folder})
+  file(CREATE_LINK ${P2F_LLD} ${p2f_lld_folder}/${P2F_GNU_TYPE}-ld.lld SYMBOLIC)
+  file(CREATE_LINK ${P2F_LLD} ${p2f_lld_folder}/ld.lld SYMBOLIC)
+  string(APPEND P2F_MUSL_LINK_FLAGS " -B${p2f_lld_folder}/ -Wl,--no-dynamic-linker")
+endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${P2F_MUSL_LINK_FLAGS}")
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT
     "${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o -Wl,-z,norelro")
