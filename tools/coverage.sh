@@ -80,10 +80,14 @@ for profile in "$merged"/*.gcda; do
   name="$(basename "$profile")"
   cp "$profile" "${name//#//}"
 done
+# gcovr would read the profiles left in the build tree as well.
+rm -rf "$build/profiles" "$merged"
 
 echo "== coverage: lines and branches of app/ and cli/"
+# The branch table: --txt-metric from gcovr 7 on, --branches before.
+if gcovr --help | grep -q -- --txt-metric; then branches=(--txt-metric branch); else branches=(--branches); fi
 gcovr --root "$root" --object-directory "$build" --filter "$root/app/" --filter "$root/cli/" \
   --exclude-branches-by-pattern '.*\bassert\(' --exclude-lines-by-pattern '\s*assert\(false\b.*' \
   --exclude-unreachable-branches --exclude-directories '.*/CMakeFiles/[0-9.]+/.*' \
-  --branches --print-summary --fail-under-line 100 --fail-under-branch 100 ||
+  "${branches[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 ||
   { echo "coverage: a line or branch above is neither run by a test nor marked" >&2; exit 1; }
