@@ -129,19 +129,21 @@ TABLE
 # failed each time; of the interruptions, the first is tried again at once.
 # Twenty refused writes so take 133 ms and 143 ms of pauses: never much less
 # (it would spin), nor much more (the pauses would grow without their cap).
-# Asleep, the program and strace together take a few milliseconds of
-# processor time for the forty-odd calls; a spin would take all of it.
+# Asleep, the program and strace together take some ten to twenty
+# milliseconds of processor time for the forty-odd calls (a few tens in a
+# coverage build on a loaded machine); a wait that spun through the pauses
+# would take at least as much as they last.
 # faults                                               | pauses, ms
 while IFS='|' read -r faults pauses; do
   faults="$(echo $faults)"
   pauses="$(echo $pauses)"
   [ -n "$faults" ] || continue
   check "$faults" parsed whole
-  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -le $((pauses / 2)) ]
+  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]
   in_bounds=$?
   echo "pauses: faults '$faults': $elapsed ms, $cpu ms of processor time"
   expect_status $in_bounds "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms," \
-    "or $cpu ms of processor time, more than $((pauses / 2))"
+    "or $cpu ms of processor time, not less than the pauses"
 done <<'TABLE'
 write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
 write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142
@@ -150,8 +152,8 @@ TABLE
 
 # Interruptions that never end: the program keeps trying, asleep between
 # tries, until the run is stopped after a second. Processor time and calls
-# stay bounded: at most a tenth of the second, and about a hundred writes
-# (the pauses reach their 10 ms cap after 13 ms).
+# stay bounded: at most a fifth of the second (a spin takes most of it),
+# and about a hundred writes (the pauses reach their 10 ms cap after 13 ms).
 started="$(date +%s%N)"
 (
   timeout -k 2 1 strace -f -qq -o "$work/calls" -e trace=write -e inject=write:error=EINTR \
@@ -161,7 +163,7 @@ started="$(date +%s%N)"
 cpu="$(children_cpu_ms "$work/times")"
 writes="$(grep -c '^[0-9]* *write(' "$work/calls")"
 echo "interrupted for good: $writes writes and $cpu ms of processor time in 1 s"
-[ "$cpu" -le 100 ] && [ "$writes" -ge 50 ] && [ "$writes" -le 150 ]
+[ "$cpu" -le 200 ] && [ "$writes" -ge 50 ] && [ "$writes" -le 150 ]
 expect_status $? "writes interrupted for good: $writes writes, $cpu ms of processor time in 1 s"
 
 # A file-size limit ends no process here: a write past it fails as one onto
