@@ -130,8 +130,8 @@ def bash_offers(all_cases, work):
 ZSH_STUBS = r"""
 setopt extendedglob
 _describe() {
-  local spec=${@[-1]} item
-  for item in "${(@P)spec}"; do
+  local array=${@[-1]} item
+  for item in "${(@P)array}"; do
     item=${item%%:*}
     [[ $item == ${PREFIX}* ]] && print -rn -- " $item"
   done
