@@ -25,10 +25,13 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
 
 // \n as a line feed, \\ as a backslash, {long} as the long token.
 std::string unescaped(std::string field) {
-  std::string longToken;
-  for (int i = 0; i < 1000; ++i) {
-    longToken += "long";
-  }
+  static const std::string longToken = [] {
+    std::string token;
+    for (int i = 0; i < 1000; ++i) {
+      token += "long";
+    }
+    return token;
+  }();
   replaceAll(field, "{long}", longToken);
   std::string text;
   for (std::size_t at = 0; at < field.size(); ++at) {
