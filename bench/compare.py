@@ -27,6 +27,11 @@ and draws a chart of the start-up time of p2f-cli beside its floors and a
 few peers from the machine (coreutils' true and printf): build/startup.svg,
 or the path given.
 
+It measures the build machine's own program (amd64): the programs of other
+architectures run under an emulator, where wall time and memory mean
+nothing; bench/architectures.py counts their instructions, size and
+relocations instead.
+
 Usage: bench/compare.py [--check] [--rounds N] [--chart PATH]
   --check   exit 1 when a target that repeats exactly is missed: instruction
             counts, relocations and the binary's size. Wall time and memory
@@ -141,13 +146,22 @@ def build_floors(answers, workdir):
             "musl": workdir / "musl" / f"{name}-musl",
             "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
         }
-    listing = workdir / "floors.cmake"
-    listing.write_text("".join(calls))
-    run(["cmake", "-S", str(ROOT / "bench" / "floor"), "-B", str(workdir / "musl"), "-G", "Ninja",
-         f"--toolchain={ROOT / 'cmake' / 'musl-static-pie.cmake'}", "-DCMAKE_BUILD_TYPE=Release",
-         f"-DP2F_FLOOR_LIST={listing}"], stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", str(workdir / "musl")], stdout=subprocess.DEVNULL)
+    build_musl_floors(calls, workdir / "musl")
     return floors
+
+
+def build_musl_floors(calls, builddir, environment=None):
+    """Builds the musl floors that calls (lines of p2f_floor calls) name in
+    builddir, with the shipped program's toolchain; environment, if given,
+    names another Debian architecture to build for (DEB_HOST_*)."""
+    builddir.mkdir(parents=True, exist_ok=True)
+    listing = builddir.parent / f"{builddir.name}-floors.cmake"
+    listing.write_text("".join(calls))
+    env = os.environ | (environment or {})
+    run(["cmake", "-S", str(ROOT / "bench" / "floor"), "-B", str(builddir), "-G", "Ninja",
+         f"--toolchain={ROOT / 'cmake' / 'musl-static-pie.cmake'}", "-DCMAKE_BUILD_TYPE=Release",
+         f"-DP2F_FLOOR_LIST={listing}"], stdout=subprocess.DEVNULL, env=env)
+    run(["cmake", "--build", str(builddir)], stdout=subprocess.DEVNULL, env=env)
 
 
 def instructions(binary, argv, big_stack=False):
@@ -189,7 +203,7 @@ def stripped_size(binary, workdir):
 def relocation_count(binary):
     listing = subprocess.run(["readelf", "-rW", str(binary)], check=True, capture_output=True,
                              text=True).stdout
-    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and "R_X86_64" in line)
+    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
 
 
 def write_chart(path, chart, peer_us):

@@ -26,8 +26,13 @@
 #   (-z separate-loadable-segments), and keeps the dynamic section read-only
 #   (-z rodynamic).
 # - Hardened: PIE, -fstack-protector-strong, -fstack-clash-protection, a
-#   non-executable stack. The program holds no pointer in its data, so it
-#   has no relocations and no RELRO region to seal.
+#   non-executable stack. On x86-64 the program holds no pointer in its
+#   data, so it has no relocations and no RELRO region to seal. On the other
+#   architectures musl's own code reaches a dozen of its globals through the
+#   GOT, which lld turns into direct addresses on x86-64 only; musl's static
+#   start-up writes those few addresses before anything else runs, and it
+#   seals no RELRO region (it has no mprotect), so the program claims none
+#   there either (-z norelro, below).
 # - No unwind tables of the program's own: it throws nothing and never
 #   unwinds, and without them its headers and read-only data fit one page
 #   fewer, which a start-up pays for (bench/README.md). A build with -g keeps
@@ -35,48 +40,15 @@
 #
 # Each piece is looked for where the Debian releases put it; a missing one
 # stops the configuration with the package that brings it.
-# The target, by Debian's names for it: a package build (debian/rules takes
-# in dpkg's architecture.mk) gives them in the environment, a cross build
-# too; otherwise dpkg-architecture says what this machine builds for.
+# The target, by Debian's names for it, and the compiler for it.
+include(${CMAKE_CURRENT_LIST_DIR}/debian-target.cmake)
 # Debian's musl for a target lives under its multiarch name with "musl" for
 # "gnu" (x86_64-linux-musl, aarch64-linux-musl, arm-linux-musleabihf, ...).
-if(DEFINED ENV{DEB_HOST_MULTIARCH} AND DEFINED ENV{DEB_HOST_GNU_TYPE})
-  set(P2F_MULTIARCH $ENV{DEB_HOST_MULTIARCH})
-  set(P2F_GNU_TYPE $ENV{DEB_HOST_GNU_TYPE})
-else()
-  foreach(variable MULTIARCH GNU_TYPE)
-    execute_process(COMMAND dpkg-architecture -qDEB_HOST_${variable} OUTPUT_VARIABLE P2F_${variable}
-                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE p2f_asked ERROR_QUIET)
-    if(NOT p2f_asked EQUAL 0)
-      message(FATAL_ERROR "musl toolchain: dpkg-architecture cannot say what to build for; "
-                          "install the Debian package dpkg-dev")
-    endif()
-  endforeach()
-endif()
 string(REPLACE "-gnu" "-musl" P2F_MUSL_MULTIARCH ${P2F_MULTIARCH})
-string(REGEX REPLACE "-.*" "" p2f_processor ${P2F_GNU_TYPE})
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ${p2f_processor})
-
-# The machine's own g++ for its own target, else the cross compiler.
-execute_process(COMMAND dpkg-architecture -qDEB_BUILD_GNU_TYPE OUTPUT_VARIABLE p2f_build_type
-                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(P2F_GNU_TYPE STREQUAL p2f_build_type)
-  set(p2f_cross FALSE)
-  find_program(P2F_GXX NAMES g++)
-else()
-  set(p2f_cross TRUE)
-  find_program(P2F_GXX NAMES ${P2F_GNU_TYPE}-g++)
-endif()
 find_program(P2F_LLD NAMES ld.lld)
-if(NOT P2F_GXX)
-  message(FATAL_ERROR "musl toolchain: g++ for ${P2F_GNU_TYPE} not found; install the Debian package "
-                      "g++ (or g++-${P2F_GNU_TYPE} for another target)")
-endif()
 if(NOT P2F_LLD)
   message(FATAL_ERROR "musl toolchain: ld.lld not found; install the Debian package lld")
 endif()
-set(CMAKE_CXX_COMPILER ${P2F_GXX})
 
 # libc++ 19 and later install their headers in /usr/include/c++/v1; older
 # releases only below their LLVM version's folder. The newest wins.
@@ -95,10 +67,8 @@ function(p2f_require variable what package)
   endif()
 endfunction()
 p2f_require(P2F_LIBCXX_INCLUDE "libc++'s headers" libc++-dev)
-if(p2f_cross)
-  execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH OUTPUT_VARIABLE p2f_arch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(p2f_musl_package musl-dev:${p2f_arch})
+if(P2F_CROSS)
+  set(p2f_musl_package musl-dev:${P2F_ARCH})
 else()
   set(p2f_musl_package musl-dev)
 endif()
@@ -140,15 +110,38 @@ set(CMAKE_CXX_FLAGS_INIT "${P2F_MUSL_COMPILE_FLAGS}")
 # wins over a packager's -z relro: the program has no relocations, so there
 # is no RELRO region to make, and lld would otherwise give the empty GOT a
 # segment and a page of its own.
+#
+# Where the release's lld has no target for the architecture (s390x before
+# LLVM 18: Debian 12's lld 14), GNU ld links, with each segment's sections
+# on pages of their own (-z separate-code); it has no -z rodynamic. On
+# ppc64el, musl's start-up faults on a read-only dynamic section, so it is
+# left writable there.
+set(p2f_linker lld)
+if(p2f_processor STREQUAL s390x)
+  execute_process(COMMAND ${P2F_LLD} -m elf64_s390 --version RESULT_VARIABLE p2f_lld_lacks_target
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT p2f_lld_lacks_target EQUAL 0)
+    set(p2f_linker bfd)
+  endif()
+endif()
+if(p2f_linker STREQUAL bfd)
+  set(p2f_layout -z,separate-code)
+elseif(p2f_processor STREQUAL powerpc64le)
+  set(p2f_layout -z,separate-loadable-segments)
+else()
+  set(p2f_layout -z,rodynamic,-z,separate-loadable-segments)
+endif()
 string(JOIN " " P2F_MUSL_LINK_FLAGS
-  -fuse-ld=lld -static-pie -pie -nostdlib
-  -Wl,-z,noexecstack,-z,rodynamic,-z,separate-loadable-segments,--gc-sections
+  -fuse-ld=${p2f_linker} -static-pie -pie -nostdlib
+  -Wl,-z,noexecstack,${p2f_layout},--gc-sections
   ${P2F_MUSL_LIB}/rcrt1.o ${P2F_MUSL_LIB}/crti.o)
 # A cross g++ asks for lld under its target's prefix, which lld does not
 # install: a folder of the build's own names it so, and is searched first.
 # Its driver also names its C library's dynamic linker in a PIE, which a
 # static one must not carry.
-if(p2f_cross)
+if(P2F_CROSS AND p2f_linker STREQUAL bfd)
+  string(APPEND P2F_MUSL_LINK_FLAGS " -Wl,--no-dynamic-linker")
+elseif(P2F_CROSS)
   set(p2f_lld_folder ${CMAKE_BINARY_DIR}/lld-for-${P2F_GNU_TYPE})
   file(MAKE_DIRECTORY ${p2f_lld_folder})
   file(CREATE_LINK ${P2F_LLD} ${p2f_lld_folder}/${P2F_GNU_TYPE}-ld.lld SYMBOLIC)

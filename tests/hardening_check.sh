@@ -1,23 +1,59 @@
 #!/usr/bin/env bash
-# Checks the program's hardening, in the file and in the running process:
+# Checks the program's hardening, in the file and in the running process, on
+# each architecture that it is built for:
 # - a static PIE: of ELF type DYN, with no program interpreter;
-# - no dynamic relocation at all: nothing in the program's data is patched
-#   at start, so no page of it needs sealing afterwards;
+# - on x86-64, no dynamic relocation at all: nothing in the program's data
+#   is patched at start, so no page of it needs sealing afterwards. On the
+#   other architectures musl's own code reaches a dozen of its globals
+#   through the GOT, which its start-up fills in: there only relative
+#   relocations, and only into the writable data (.got, ppc64el's .toc,
+#   .data);
 # - a non-executable stack, no segment both writable and executable, and the
 #   read-only data in a segment that is not executable;
 # - the stack protector in the program's own code: functions of its own
 #   (not the C library's, whose signal calls and abort read the canary in
-#   any build) read it (%fs:0x28); this needs the symbol table, which the
-#   build keeps and the package moves into its debug file;
+#   any build) read it, in the form of the architecture (x86-64 %fs:0x28,
+#   i386 %gs:0x14, ppc64el -28688(r13), arm64 the global __stack_chk_guard);
+#   where the guard's address comes from a pool of constants that objdump
+#   does not name (armel, armhf, riscv64, s390x), they call
+#   __stack_chk_fail, which only the canary's check calls. This needs the
+#   symbol table, which the build keeps and the package moves into its debug
+#   file;
 # - while the program writes its answer, no page of it is both writable and
-#   executable, and its stack is not executable.
-# Usage: hardening_check.sh PROGRAM [SYMBOLS]
+#   executable, and its stack is not executable (not with --file-only: a
+#   program of another architecture runs under qemu, whose own pages strace
+#   and /proc would show).
+# Usage: hardening_check.sh [--file-only] PROGRAM [SYMBOLS]
 # SYMBOLS: the debug file of a stripped PROGRAM (default: PROGRAM itself).
 set -u
+file_only=false
+if [ "${1:-}" = --file-only ]; then
+  file_only=true
+  shift
+fi
 program="$1"
 symbols="${2:-$1}"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-require_tools hardening readelf objdump nm strace pgrep
+require_tools hardening readelf nm
+
+# The architecture's disassembler (the build machine's own, or the one that
+# the cross toolchain brings), the form of the canary's read, and the name
+# its relocations go by.
+machine="$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')"
+case "$machine" in
+  *X86-64*) objdump=objdump canary='%fs:0x28' relocation=none ;;
+  *80386*) objdump=objdump canary='%gs:0x14' relocation=R_386_RELATIVE ;;
+  AArch64) objdump=aarch64-linux-gnu-objdump canary='<__stack_chk_guard>' relocation=R_AARCH64_RELATIVE ;;
+  ARM) objdump=arm-linux-gnueabihf-objdump canary='<__stack_chk_fail>' relocation=R_ARM_RELATIVE ;;
+  PowerPC64) objdump=powerpc64le-linux-gnu-objdump canary='-28688(r13)' relocation=R_PPC64_RELATIVE ;;
+  RISC-V) objdump=riscv64-linux-gnu-objdump canary='<__stack_chk_fail>' relocation=R_RISCV_RELATIVE ;;
+  *S/390*) objdump=s390x-linux-gnu-objdump canary='<__stack_chk_fail>' relocation=R_390_RELATIVE ;;
+  *) echo "hardening: no checks known for a program of machine '$machine'"; exit 1 ;;
+esac
+# Either ARM toolchain disassembles both ARM architectures' programs.
+[ "$machine" != ARM ] || command -v "$objdump" >/dev/null || objdump=arm-linux-gnueabi-objdump
+require_tools hardening "$objdump"
+"$file_only" || require_tools hardening strace pgrep
 
 headers="$(readelf -lW "$program")"
 type="$(readelf -h "$program" | awk '/Type:/ {print $2}')"
@@ -26,9 +62,29 @@ expect_status $? "hardening: of ELF type $type, not a position-independent progr
 ! grep -q INTERP <<<"$headers"
 expect_status $? "hardening: the program asks for a program interpreter"
 relocations="$(readelf -rW "$program")"
-grep -q 'There are no relocations in this file' <<<"$relocations"
-expect_status $? "hardening: the program has dynamic relocations:
+if [ "$relocation" = none ]; then
+  grep -q 'There are no relocations in this file' <<<"$relocations"
+  expect_status $? "hardening: the program has dynamic relocations:
 $relocations"
+else
+  # Each relocated place lies in a section that is there to be written.
+  sections="$(readelf -SW "$program" | grep '^ *\[ *[0-9]' | sed 's/^ *\[ *[0-9]*\]//' |
+    awk '$3 ~ /^[0-9a-f]+$/ {print $1, $3, $5}')"
+  odd=""
+  while read -r offset _ type _; do
+    place=""
+    while read -r name start size; do
+      if ((0x$offset >= 0x$start && 0x$offset < 0x$start + 0x$size)); then place=$name; fi
+    done <<<"$sections"
+    if [ "$type" != "$relocation" ] || ! [[ "$place" =~ ^\.(got|toc|data)$ ]]; then
+      odd+="$offset $type (in ${place:-no section})"$'\n'
+    fi
+  done < <(grep -E '^[0-9a-f]+ ' <<<"$relocations")
+  [ -z "$odd" ]
+  expect_status $? "hardening: relocations other than relative ones into .got, .toc or .data:
+$odd"
+  echo "hardening: $(grep -c "$relocation" <<<"$relocations") relative relocations ($machine), all into .got, .toc or .data"
+fi
 grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers"
 expect_status $? "hardening: the stack is not marked non-executable"
 ! awk '$1 == "LOAD" {print $7 $8}' <<<"$headers" | grep -q 'WE'
@@ -47,10 +103,11 @@ expect_status $? "hardening: the read-only data is not in a segment that is only
 # starts last at or before its address, by the symbols of the program or of
 # its debug file (addresses as sixteen hex digits, so that they sort).
 functions="$(nm -C --defined-only "$symbols" 2>/dev/null | awk '$2 ~ /^[tTwW]$/ {
-  address = $1; $1 = ""; $2 = ""; sub(/^  */, ""); print address " F " $0}')"
+  address = $1; $1 = ""; $2 = ""; sub(/^  */, ""); print substr("0000000000000000" address, length(address) + 1) " F " $0}')"
 [ -n "$functions" ]
 expect_status $? "hardening: no symbols in $symbols, so the program's own functions cannot be told apart"
-reads="$(objdump -d --no-show-raw-insn "$program" | awk '/%fs:0x28/ {sub(":", "", $1); print $1}' |
+reads="$("$objdump" -d --no-show-raw-insn "$program" | awk -v form="$canary" '
+  index($0, form) {sub(":", "", $1); print $1}' |
   while read -r address; do printf '%016x R\n' "0x$address"; done)"
 guarded="$(printf '%s\n%s\n' "$functions" "$reads" | sort | awk '
   $2 == "F" {name = $0; sub(/^[0-9a-f]+ F /, "", name)}
@@ -58,6 +115,11 @@ guarded="$(printf '%s\n%s\n' "$functions" "$reads" | sort | awk '
 grep -Eq '^(p2f::|main$)' <<<"$guarded"
 expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
 $guarded"
+
+if "$file_only"; then
+  finish
+  exit
+fi
 
 # Holds the program at its write for a moment and reads its mappings.
 real="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"

@@ -60,6 +60,15 @@ void PrintTo(const level& l, std::ostream* os) {
 
 class eachLevel : public ::testing::TestWithParam<level> {};
 
+// Under an emulator (another architecture's program under qemu-user) the
+// processor time and wake-ups of a child are qemu's as well, and qemu
+// cannot start without file descriptors: those bounds and runs are the
+// build machine's own program's to meet.
+constexpr bool underEmulator = P2F_CLI_EMULATED != 0;
+// A program linked dynamically cannot even load its libraries under
+// RLIMIT_NOFILE 0.
+constexpr bool runsWithoutDescriptors = P2F_CLI_STATIC != 0 && !underEmulator;
+
 const std::string rootHelp = rootHelpText("p2f-cli");
 const std::string p2fHelp = p2fHelpText("p2f-cli");
 const std::string rootUsage = rootUsageLine("p2f-cli");
@@ -316,7 +325,7 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
        255},
   };
   for (const bool noFiles : {false, true}) {
-    if (noFiles && P2F_CLI_STATIC == 0) {
+    if (noFiles && !runsWithoutDescriptors) {
       continue;
     }
     // Each case drains at another point of the cycle of the longest pauses,
@@ -333,10 +342,13 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
       EXPECT_EQ(result.out, c.out) << what;
       EXPECT_EQ(result.err, c.err) << what;
       EXPECT_EQ(result.status, c.status) << what;
-      EXPECT_LT(result.cpuSeconds, 0.05 * r.stallMilliseconds / 1000) << what;
-      const long mostWakeUps = noFiles ? (r.stallMilliseconds / 10) + 30 : 10;
-      EXPECT_LE(result.wakeUps, mostWakeUps) << what;
-      EXPECT_LT(result.readSeconds, longestPause + leeway) << what << ": from the drain to the end";
+      if (!underEmulator) {
+        EXPECT_LT(result.cpuSeconds, 0.05 * r.stallMilliseconds / 1000) << what;
+        const long mostWakeUps = noFiles ? (r.stallMilliseconds / 10) + 30 : 10;
+        EXPECT_LE(result.wakeUps, mostWakeUps) << what;
+        EXPECT_LT(result.readSeconds, longestPause + leeway)
+            << what << ": from the drain to the end";
+      }
       std::cout << "stall " << r.stallMilliseconds << " ms, " << what << ": "
                 << result.out.size() + result.err.size() << " bytes, CPU "
                 << result.cpuSeconds * 1000 << " ms, " << result.wakeUps
@@ -364,7 +376,7 @@ TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
       {{"p2f-cli", std::string(100000, 'l')}, true},
   };
   for (const bool noFiles : {false, true}) {
-    if (noFiles && P2F_CLI_STATIC == 0) {
+    if (noFiles && !runsWithoutDescriptors) {
       continue;
     }
     for (const outcomeStream& outcome : outcomes) {
@@ -377,7 +389,9 @@ TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
       EXPECT_EQ(result.signal, SIGPIPE) << what;
       EXPECT_EQ(result.out, "") << what;
       EXPECT_EQ(result.err, "") << what;
-      EXPECT_LT(result.cpuSeconds, 0.05) << what;
+      if (!underEmulator) {
+        EXPECT_LT(result.cpuSeconds, 0.05) << what;
+      }
     }
   }
 }
@@ -391,7 +405,7 @@ TEST(childProcess, keepsPaceWithASlowReader) {
   const std::string token(131071, 's');
   const std::string expected = rootUsage + "error: invalid subcommand: " + token + "\n";
   for (const bool noFiles : {false, true}) {
-    if (noFiles && P2F_CLI_STATIC == 0) {
+    if (noFiles && !runsWithoutDescriptors) {
       continue;
     }
     childRequest r = request({"p2f-cli", token});

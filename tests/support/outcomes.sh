@@ -62,3 +62,27 @@ outcome_arguments() {
     args+=("$unescaped")
   done
 }
+
+# check_outcomes PROGRAM LABEL WORK: runs PROGRAM on every outcome's
+# arguments and compares the answer on its stream, the other stream (empty)
+# and the exit status byte for byte; says "ok: LABEL, outcome NAME" for
+# each that holds, and calls the runner's fail with what PROGRAM wrote for
+# each that does not. WORK is a folder for the captured streams.
+check_outcomes() {
+  local program="$1" label="$2" work="$3" name got answering other
+  for name in "${outcomes[@]}"; do
+    outcome_arguments "$name"
+    "$program" "${args[@]}" >"$work/1" 2>"$work/2"
+    got=$?
+    answering="${stream[$name]}"
+    other=$((3 - answering))
+    # $(...) would drop the final line feeds that every answer ends with.
+    if [ "$got" -ne "${status[$name]}" ] || [ "$(cat "$work/$answering"; echo .)" != "${answer[$name]}." ] ||
+      [ -s "$work/$other" ]; then
+      fail "$label, outcome $name: status $got (want ${status[$name]}), stdout and stderr:"
+      cat -A "$work/1" "$work/2"
+    else
+      echo "ok: $label, outcome $name"
+    fi
+  done
+}

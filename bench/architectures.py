@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Size, relocations and instructions of the shipped program on each
+architecture it is built for, beside a musl program that only writes the same
+answer, built the same way (bench/floor, with the program's toolchain for
+that architecture).
+
+Instructions are counted under qemu-user, the same way on every
+architecture, amd64 included: qemu-ARCH-static -singlestep -d nochain,exec
+logs one "Trace" line per instruction it runs. The runs have an empty
+environment, which musl's start-up walks. (On amd64, valgrind's count of a
+run, which bench/compare.py takes, and qemu's agree within 5 %.) Wall time
+is not measured here: under an emulator it means nothing.
+
+The size that a bound means the same on every architecture is what the
+program maps: the bytes of its loadable segments, each rounded out to
+4 KiB pages. The stripped file is larger where the architecture's largest
+page (64 KiB on arm64 and ppc64el) pads each segment in the file.
+
+Usage: bench/architectures.py [--check] ARCH...
+  ARCH: amd64 or another Debian architecture, with build/release-ARCH/p2f-cli
+        built (tools/architectures.sh builds them; amd64's is build/release).
+  --check  exit 1 when a program maps more than 64 KiB.
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from compare import ROOT, build_musl_floors, floor_answer, relocation_count, run
+
+MAPPED_TARGET = 64 * 1024
+PAGE = 4096
+OUTCOMES = {
+    "parsed": ["p2f", "--help=true"],
+    "help": ["-h"],
+    "failure": ["p2f", "--help=yes"],
+}
+# qemu's name for the processor, by Debian architecture.
+QEMU = {"amd64": "x86_64", "arm64": "aarch64", "armel": "arm", "armhf": "arm", "i386": "i386",
+        "ppc64el": "ppc64le", "riscv64": "riscv64", "s390x": "s390x"}
+
+
+def program_of(arch):
+    return ROOT / "build" / ("release" if arch == "amd64" else f"release-{arch}") / "p2f-cli"
+
+
+def host_environment(arch):
+    """DEB_HOST_* for arch, as dpkg-architecture gives them."""
+    return {name: subprocess.run(["dpkg-architecture", f"-a{arch}", f"-q{name}"], check=True,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                 text=True).stdout.strip()
+            for name in ("DEB_HOST_ARCH", "DEB_HOST_MULTIARCH", "DEB_HOST_GNU_TYPE")}
+
+
+def instructions(arch, binary, argv):
+    with tempfile.NamedTemporaryFile() as log:
+        # The failure outcome ends with 255: only the count is wanted here.
+        subprocess.run(["env", "-i", f"/usr/bin/qemu-{QEMU[arch]}-static", "-singlestep", "-d",
+                        "nochain,exec", "-D", log.name, str(binary), *argv],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        count = sum(1 for line in open(log.name, "rb") if line.startswith(b"Trace"))
+    if count == 0:
+        sys.exit(f"architectures: qemu counted no instructions of {binary}")
+    return count
+
+
+def mapped_bytes(binary):
+    """The bytes of the loadable segments, each rounded out to 4 KiB pages."""
+    headers = subprocess.run(["readelf", "-lW", str(binary)], check=True, capture_output=True,
+                             text=True).stdout
+    total = 0
+    for line in headers.splitlines():
+        fields = line.split()
+        if fields and fields[0] == "LOAD":
+            start, size = int(fields[2], 16), int(fields[5], 16)
+            total += ((start + size + PAGE - 1) // PAGE - start // PAGE) * PAGE
+    return total
+
+
+def stripped_size(binary, workdir):
+    copy = workdir / f"{binary.parent.name}.stripped"
+    shutil.copy(binary, copy)
+    # llvm-objcopy strips the programs of every architecture.
+    run(["llvm-objcopy", "--strip-all", str(copy)])
+    return copy.stat().st_size
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("arches", nargs="+", metavar="ARCH", choices=sorted(QEMU))
+    options = parser.parse_args()
+    workdir = pathlib.Path(tempfile.mkdtemp(prefix="p2f-architectures-"))
+    # The floors write what amd64's program answers: every architecture's
+    # program answers byte for byte alike (tools/architectures.sh checks it).
+    calls = []
+    for name, argv in OUTCOMES.items():
+        header, fd, status = floor_answer(name, argv, workdir)
+        calls.append(f'p2f_floor(floor-{name} "{header}" {fd} {status})\n')
+
+    missed = []
+    rows = []
+    for arch in options.arches:
+        program = program_of(arch)
+        if not program.exists():
+            sys.exit(f"architectures: {program} is not built (tools/architectures.sh {arch})")
+        floors = workdir / f"floor-{arch}"
+        build_musl_floors(calls, floors, None if arch == "amd64" else host_environment(arch))
+        mapped = mapped_bytes(program)
+        floor_mapped = mapped_bytes(floors / "floor-parsed")
+        counts = []
+        for name, argv in OUTCOMES.items():
+            mine = instructions(arch, program, argv)
+            floor = instructions(arch, floors / f"floor-{name}", argv)
+            counts.append(f"{mine:,} / {floor:,}")
+        ok = mapped <= MAPPED_TARGET
+        if not ok:
+            missed.append(arch)
+        rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{stripped_size(program, workdir):,}",
+                     f"{relocation_count(program)}", *counts, "met" if ok else "MISSED"))
+
+    print("Instructions under qemu-user (-singlestep -d nochain,exec), empty environment:")
+    print("the program / the musl floor that only writes its answer.")
+    print()
+    print("| architecture | mapped bytes | floor's | stripped file, bytes | relocations "
+          "| instructions, parsed | help | failure | mapped <= 64 KiB |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    shutil.rmtree(workdir)
+    if options.check and missed:
+        print(f"\narchitectures: more than {MAPPED_TARGET:,} bytes mapped on {', '.join(missed)}",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Makes this machine's kernel run the programs of other Debian architectures
+# under qemu-user, so that a program built for one runs when it is started
+# as any other (a test that starts it, a shell, autopkgtest in a root of
+# that architecture).
+#
+# Usage: tools/emulation.sh ARCH...   (arm64, armel, armhf, ppc64el, riscv64,
+#                                      s390x; i386 runs on an amd64 kernel
+#                                      as it is)
+#
+# binfmt_misc takes the emulator: as root this mounts it where it is not
+# mounted yet, and registers qemu-user-static's own entry
+# (/usr/lib/binfmt.d/qemu-NAME.conf) for each architecture that the kernel
+# does not know yet. Its flags keep argv[0] (P), which the program's name
+# comes from, and open the emulator once, at registration (F), so that it
+# also runs in a root of another architecture, where the path does not
+# exist.
+# Exit status: 0 when every ARCH runs, 1 when one cannot (the line says
+# why: no qemu-user-static, no root, no binfmt_misc in this kernel), 2 for
+# a wrong use.
+set -euo pipefail
+[ $# -gt 0 ] || { sed -n '7,10p' "$0" >&2; exit 2; }
+folder=/proc/sys/fs/binfmt_misc
+status=0
+cannot() {
+  echo "emulation: $1 programs cannot run here: $2"
+  status=1
+}
+for arch in "$@"; do
+  case "$arch" in
+    amd64 | i386)
+      [ "$(dpkg --print-architecture)" = amd64 ] || [ "$arch" = "$(dpkg --print-architecture)" ] ||
+        cannot "$arch" "only an amd64 kernel runs them without an emulator"
+      continue
+      ;;
+    arm64) name=aarch64 ;;
+    armel | armhf) name=arm ;;
+    ppc64el) name=ppc64le ;;
+    riscv64 | s390x) name=$arch ;;
+    *) echo "emulation: no emulator known for '$arch'" >&2; exit 2 ;;
+  esac
+  if [ -f "$folder/qemu-$name" ] && grep -qx enabled "$folder/qemu-$name"; then
+    continue
+  fi
+  entry=/usr/lib/binfmt.d/qemu-$name.conf
+  if [ ! -f "$entry" ]; then
+    cannot "$arch" "$entry is missing; install the Debian package qemu-user-static"
+    continue
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    cannot "$arch" "binfmt_misc has no qemu-$name entry, and only root can register it"
+    continue
+  fi
+  if [ ! -f "$folder/register" ] &&
+    ! mount -t binfmt_misc binfmt_misc "$folder" 2>/dev/null; then
+    cannot "$arch" "this kernel has no binfmt_misc to mount on $folder"
+    continue
+  fi
+  if [ -f "$folder/qemu-$name" ]; then
+    # There, but switched off.
+    echo 1 >"$folder/qemu-$name"
+  elif ! grep -v '^#' "$entry" >"$folder/register"; then
+    cannot "$arch" "binfmt_misc refused the entry of $entry"
+    continue
+  fi
+  echo "emulation: $arch programs run under $(sed -n 's/^interpreter //p' "$folder/qemu-$name")" \
+    "(binfmt_misc entry qemu-$name, flags $(sed -n 's/^flags: //p' "$folder/qemu-$name"))"
+done
+exit "$status"
