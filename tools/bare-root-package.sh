@@ -10,11 +10,22 @@
 # With "mcdc" after the suite, it then installs the development profile of
 # debian/control in the same root (tools/setup.sh test) and measures the
 # MC/DC of the program's code with that release's clang (tools/mcdc.sh).
-# Usage: tools/bare-root-package.sh SUITE [mcdc]   (as root; CI runs it for
-#        trixie with mcdc)
-# The root is made anew each time in a temporary folder and removed after.
+# With -a ARCH, the package is cross-built for ARCH in the amd64 root
+# (dpkg-buildpackage -a ARCH -Pcross,nocheck) and linted there, then
+# installed, tested by its autopkgtest and purged in a bare root of ARCH
+# (mmdebstrap --arch=ARCH), whose programs run under qemu-user
+# (tools/emulation.sh): some 10 minutes for arm64.
+# Usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc]   (as root; CI
+#        runs it for trixie with mcdc, and with -a arm64)
+# The roots are made anew each time in a temporary folder and removed after.
 set -euo pipefail
-suite="${1:?usage: tools/bare-root-package.sh SUITE [mcdc]}"
+usage="usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc]"
+host=
+if [ "${1:-}" = -a ]; then
+  host="${2:?$usage}"
+  shift 2
+fi
+suite="${1:?$usage}"
 mcdc="${2:-}"
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && git rev-parse --show-toplevel)"
 [ "$(id -u)" = 0 ] || { echo "bare-root-package: needs root" >&2; exit 2; }

@@ -72,8 +72,10 @@ check_outcomes() {
   local program="$1" label="$2" work="$3" name got answering other
   for name in "${outcomes[@]}"; do
     outcome_arguments "$name"
-    "$program" "${args[@]}" >"$work/1" 2>"$work/2"
-    got=$?
+    # (An exit status that is not 0 is an answer here, whether or not the
+    # runner stops at failing commands.)
+    got=0
+    "$program" "${args[@]}" >"$work/1" 2>"$work/2" || got=$?
     answering="${stream[$name]}"
     other=$((3 - answering))
     # $(...) would drop the final line feeds that every answer ends with.
