@@ -33,18 +33,23 @@ command -v mmdebstrap >/dev/null || {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
 } >&2
 
-root="$(mktemp -d /var/tmp/p2f-bare-root.XXXXXX)"
-trap 'umount -R "$root" 2>/dev/null || true; rm -rf "$root"' EXIT
-echo "== bare root of $suite"
-mmdebstrap --variant=apt --include=git,ca-certificates \
-  --aptopt='Acquire::Check-Valid-Until "false"' "$suite" "$root" >"$root.log" 2>&1 ||
-  { cat "$root.log" >&2; exit 2; }
-rm -f "$root.log"
-git clone -q "$top" "$root/root/p2f-cli"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+roots=()
+trap 'for r in "${roots[@]}"; do umount -R "$r" 2>/dev/null || true; rm -rf "$r"; done' EXIT
+# bare_root VARIABLE MMDEBSTRAP_OPTION...: makes a bare root of the suite
+# and names it in VARIABLE.
+bare_root() {
+  local made
+  made="$(mktemp -d /var/tmp/p2f-bare-root.XXXXXX)"
+  roots+=("$made")
+  mmdebstrap --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' "${@:2}" "$suite" "$made" \
+    >"$made.log" 2>&1 || { cat "$made.log" >&2; exit 2; }
+  rm -f "$made.log"
+  cp /etc/resolv.conf "$made/etc/resolv.conf" 2>/dev/null || true
+  printf -v "$1" %s "$made"
+}
 
-# in_root COMMAND: runs COMMAND with bash in the clone, in the root, in a
-# private mount and PID namespace.
+# in_root ROOT COMMAND: runs COMMAND with bash in the clone, in the root, in
+# a private mount and PID namespace.
 in_root() {
   unshare --mount --pid --fork --kill-child bash -c '
     root=$1
@@ -53,12 +58,28 @@ in_root() {
     mount -t tmpfs tmpfs "$root/tmp"
     exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      /bin/bash -c "cd /root/p2f-cli && $2"' _ "$root" "$1"
+      /bin/bash -c "cd /root/p2f-cli && $2"' _ "$1" "$2"
 }
 
-# What a maintainer types (tools/maintainer-steps.sh).
-in_root "bash tools/maintainer-steps.sh"
+echo "== bare root of $suite"
+bare_root root --include=git,ca-certificates
+git clone -q "$top" "$root/root/p2f-cli"
+
+if [ -n "$host" ]; then
+  # What a maintainer types for a cross build, then what a user of ARCH
+  # meets (tools/maintainer-steps.sh).
+  in_root "$root" "bash tools/maintainer-steps.sh build $host"
+  "$top/tools/emulation.sh" "$host"
+  echo "== bare root of $suite for $host (under qemu-user: a few minutes)"
+  bare_root foreign "--arch=$host" --include=ca-certificates
+  cp -a "$root/root/p2f-cli" "$foreign/root/"
+  cp "$root/root/"p2f-cli_* "$foreign/root/"
+  in_root "$foreign" "bash tools/maintainer-steps.sh installed"
+else
+  # What a maintainer types (tools/maintainer-steps.sh).
+  in_root "$root" "bash tools/maintainer-steps.sh"
+fi
 if [ "$mcdc" == mcdc ]; then
   echo "== MC/DC with $suite's clang (the development profile installed first: a few minutes)"
-  in_root "tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }; tools/mcdc.sh"
+  in_root "$root" "tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }; tools/mcdc.sh"
 fi
