@@ -67,9 +67,10 @@ if [ "$relocation" = none ]; then
   expect_status $? "hardening: the program has dynamic relocations:
 $relocations"
 else
-  # Each relocated place lies in a section that is there to be written.
+  # Each relocated place lies in a section that is there to be written
+  # (of those the program loads: the others have no address).
   sections="$(readelf -SW "$program" | grep '^ *\[ *[0-9]' | sed 's/^ *\[ *[0-9]*\]//' |
-    awk '$3 ~ /^[0-9a-f]+$/ {print $1, $3, $5}')"
+    awk '$3 ~ /^[0-9a-f]+$/ && $3 !~ /^0+$/ {print $1, $3, $5}')"
   odd=""
   while read -r offset _ type _; do
     place=""
@@ -115,6 +116,17 @@ guarded="$(printf '%s\n%s\n' "$functions" "$reads" | sort | awk '
 grep -Eq '^(p2f::|main$)' <<<"$guarded"
 expect_status $? "hardening: none of the program's own functions reads the stack protector's canary; those that do:
 $guarded"
+
+# On arm64, what -mbranch-protection=standard (Debian 13's hardening=+all)
+# gives, said as it is: return addresses signed in the program's own
+# functions, and BTI only if every linked object was marked for it.
+if [ "$machine" = AArch64 ]; then
+  signing="$("$objdump" -d --no-show-raw-insn "$program" | awk '
+    /^[0-9a-f]+ <.*>:$/ {own = ($2 ~ /^<(_ZN3p2f|main>)/)}
+    own && $2 == "paciasp" {n++} END {print n + 0}')"
+  if readelf -n "$program" | grep -q 'AArch64 feature:.*BTI'; then bti=marked; else bti="not marked"; fi
+  echo "hardening: return addresses signed (paciasp) in $signing of the program's own functions; BTI $bti"
+fi
 
 if "$file_only"; then
   finish
