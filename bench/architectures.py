@@ -6,7 +6,8 @@ that architecture).
 
 Instructions are counted under qemu-user, the same way on every
 architecture, amd64 included: qemu-ARCH-static -singlestep -d nochain,exec
-logs one "Trace" line per instruction it runs. The runs have an empty
+(-one-insn-per-tb for -singlestep from qemu 8.1 on) logs one "Trace" line
+per instruction it runs. The runs have an empty
 environment, which musl's start-up walks. (On amd64, valgrind's count of a
 run, which bench/compare.py takes, and qemu's agree within 5 %.) Wall time
 is not measured here: under an emulator it means nothing.
@@ -56,10 +57,18 @@ def host_environment(arch):
             for name in ("DEB_HOST_ARCH", "DEB_HOST_MULTIARCH", "DEB_HOST_GNU_TYPE")}
 
 
+def one_instruction_option(qemu):
+    """qemu 8.1 renamed -singlestep (one instruction per translated block)
+    -one-insn-per-tb; Debian 12 has qemu 7.2, Debian 13 qemu 10."""
+    usage = subprocess.run([qemu, "-h"], stdout=subprocess.PIPE, text=True, check=False).stdout
+    return "-one-insn-per-tb" if "-one-insn-per-tb" in usage else "-singlestep"
+
+
 def instructions(arch, binary, argv):
+    qemu = f"/usr/bin/qemu-{QEMU[arch]}-static"
     with tempfile.NamedTemporaryFile() as log:
         # The failure outcome ends with 255: only the count is wanted here.
-        subprocess.run(["env", "-i", f"/usr/bin/qemu-{QEMU[arch]}-static", "-singlestep", "-d",
+        subprocess.run(["env", "-i", qemu, one_instruction_option(qemu), "-d",
                         "nochain,exec", "-D", log.name, str(binary), *argv],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         count = sum(1 for line in open(log.name, "rb") if line.startswith(b"Trace"))
@@ -123,7 +132,7 @@ def main():
         rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{stripped_size(program, workdir):,}",
                      f"{relocation_count(program)}", *counts, "met" if ok else "MISSED"))
 
-    print("Instructions under qemu-user (-singlestep -d nochain,exec), empty environment:")
+    print("Instructions under qemu-user (one instruction per block, -d nochain,exec), empty environment:")
     print("the program / the musl floor that only writes its answer.")
     print()
     print("| architecture | mapped bytes | floor's | stripped file, bytes | relocations "

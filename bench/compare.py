@@ -375,6 +375,9 @@ def main():
                 if line.startswith("model name")), platform.processor())
     print(f"Machine: {cpu}, {os.cpu_count()} cores, Linux {platform.release()}")
     print(f"Command: bench/compare.py --rounds {options.rounds}")
+    print(f"Timed natively, on this machine's own architecture ({platform.machine()}); the programs of "
+          "other architectures would run under an emulator, where time means nothing: "
+          "bench/architectures.py counts their instructions instead.")
     print()
     print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none | target | verdict |")
     print("|---|---|---|---|---|---|---|---|")

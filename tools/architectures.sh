@@ -33,11 +33,13 @@ trap 'rm -rf "$work"' EXIT
 built=()
 for arch in "$@"; do
   echo "== $arch"
-  if ! tools/setup.sh cross "$arch"; then
+  # apt's own lines only when the set-up fails.
+  if ! tools/setup.sh cross "$arch" >"$work/setup.log" 2>&1; then
     if ! apt-cache show "musl-dev:$arch" >/dev/null 2>&1; then
       echo "architectures: $arch skipped: this release has no musl-dev for it"
       continue
     fi
+    cat "$work/setup.log"
     fail "architectures: $arch: its cross toolchain cannot be installed"
     continue
   fi
