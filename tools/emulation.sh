@@ -59,7 +59,9 @@ for arch in "$@"; do
   if [ -f "$folder/qemu-$name" ]; then
     # There, but switched off.
     echo 1 >"$folder/qemu-$name"
-  elif ! grep -v '^#' "$entry" >"$folder/register"; then
+  elif ! grep -v '^#' "$entry" >"$folder/register" 2>/dev/null &&
+    ! grep -qx enabled "$folder/qemu-$name" 2>/dev/null; then
+    # (Unless another run registered the same entry meanwhile.)
     cannot "$arch" "binfmt_misc refused the entry of $entry"
     continue
   fi
