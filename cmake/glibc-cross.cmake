@@ -1,10 +1,10 @@
 # Toolchain for the test suites on another architecture: Debian's cross g++
 # for the target, over glibc and libstdc++ as the target's own packages
 # install them (libgtest-dev:ARCH and libicu-dev:ARCH beside the build
-# machine's, through apt-get build-dep -a ARCH -P cross,nocheck,
-# pkg.p2f-cli.emulated), and the target's programs run under qemu-user. The
-# suites test the shipped program of that architecture, which
-# cmake/musl-static-pie.cmake builds.
+# machine's: tools/setup.sh suites ARCH). The target's programs run under
+# qemu-user, or as they are where the kernel runs them (i386 on amd64).
+# The suites test the shipped program of that architecture, which
+# cmake/musl-static-pie.cmake builds, or (i386-debug) this build's own.
 include(${CMAKE_CURRENT_LIST_DIR}/debian-target.cmake)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND P2F_CROSS_NEEDS_EMULATOR)

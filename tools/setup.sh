@@ -8,7 +8,7 @@
 #                              what building the program for the Debian
 #                              architecture ARCH (arm64, i386, s390x, ...)
 #                              needs, on this machine
-#        tools/setup.sh emulated ARCH
+#        tools/setup.sh suites ARCH
 #                              that, and the libraries of ARCH that its test
 #                              suites link (run after "test", which brings
 #                              what runs on this machine, qemu among it)
@@ -29,14 +29,14 @@ case "${1:-}" in
   test) profiles=pkg.p2f-cli.dev ;;
   # For another architecture, the package build's cross profile; the checks
   # run on this machine, with what "test" installs.
-  cross | emulated)
+  cross | suites)
     [ $# -eq 2 ] || { echo "usage: tools/setup.sh $1 ARCH"; exit 2; }
     host=(-a "$2")
     profiles=cross,nocheck
-    [ "$1" = cross ] || profiles=$profiles,pkg.p2f-cli.emulated
+    [ "$1" = cross ] || profiles=$profiles,pkg.p2f-cli.cross-suites
     ;;
   *)
-    echo "usage: tools/setup.sh run|test|cross ARCH|emulated ARCH"
+    echo "usage: tools/setup.sh run|test|cross ARCH|suites ARCH"
     exit 2
     ;;
 esac
