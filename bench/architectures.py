@@ -5,7 +5,7 @@ answer, built the same way (bench/floor, with the program's toolchain for
 that architecture).
 
 Instructions are counted under qemu-user, the same way on every
-architecture, amd64 included: qemu-ARCH-static -singlestep -d nochain,exec
+architecture, amd64 included: qemu-ARCH(-static) -singlestep -d nochain,exec
 (-one-insn-per-tb for -singlestep from qemu 8.1 on) logs one "Trace" line
 per instruction it runs. The runs have an empty
 environment, which musl's start-up walks. (On amd64, valgrind's count of a
@@ -64,8 +64,17 @@ def one_instruction_option(qemu):
     return "-one-insn-per-tb" if "-one-insn-per-tb" in usage else "-singlestep"
 
 
+def emulator(arch):
+    """qemu-user-static's program for arch, or qemu-user's (static from
+    Debian 13 on, and the only one in unstable)."""
+    for name in (f"qemu-{QEMU[arch]}-static", f"qemu-{QEMU[arch]}"):
+        if shutil.which(name):
+            return shutil.which(name)
+    sys.exit(f"architectures: no qemu-{QEMU[arch]}; install the Debian package qemu-user-static")
+
+
 def instructions(arch, binary, argv):
-    qemu = f"/usr/bin/qemu-{QEMU[arch]}-static"
+    qemu = emulator(arch)
     with tempfile.NamedTemporaryFile() as log:
         # The failure outcome ends with 255: only the count is wanted here.
         subprocess.run(["env", "-i", qemu, one_instruction_option(qemu), "-d",

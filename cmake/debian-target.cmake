@@ -65,7 +65,9 @@ if(P2F_CROSS_NEEDS_EMULATOR)
   if(p2f_processor STREQUAL powerpc64le)
     set(P2F_QEMU_PROCESSOR ppc64le)
   endif()
-  find_program(P2F_QEMU NAMES qemu-${P2F_QEMU_PROCESSOR}-static)
+  # qemu-user-static's name for it, or qemu-user's, whose programs are
+  # static from Debian 13 on and the only ones in unstable.
+  find_program(P2F_QEMU NAMES qemu-${P2F_QEMU_PROCESSOR}-static qemu-${P2F_QEMU_PROCESSOR})
   if(P2F_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${P2F_QEMU})
   endif()

@@ -10,7 +10,8 @@
 #
 # binfmt_misc takes the emulator: as root this mounts it where it is not
 # mounted yet, and registers qemu-user-static's own entry
-# (/usr/lib/binfmt.d/qemu-NAME.conf) for each architecture that the kernel
+# (/usr/lib/binfmt.d/qemu-NAME.conf, from qemu-user-binfmt in Debian 13 and
+# later) for each architecture that the kernel
 # does not know yet. Its flags keep argv[0] (P), which the program's name
 # comes from, and open the emulator once, at registration (F), so that it
 # also runs in a root of another architecture, where the path does not
@@ -49,6 +50,10 @@ for arch in "$@"; do
   fi
   if [ "$(id -u)" -ne 0 ]; then
     cannot "$arch" "binfmt_misc has no qemu-$name entry, and only root can register it"
+    continue
+  fi
+  if [ ! -f "$folder/register" ] && ! command -v mount >/dev/null; then
+    cannot "$arch" "binfmt_misc is not mounted, and mount is missing (the Debian package mount)"
     continue
   fi
   if [ ! -f "$folder/register" ] &&
