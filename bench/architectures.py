@@ -31,7 +31,7 @@ import subprocess
 import sys
 import tempfile
 
-from compare import ROOT, build_musl_floors, floor_answer, relocation_count, run
+from compare import ROOT, build_musl_floors, floor_answer, relocation_count, run, stripped_size
 
 MAPPED_TARGET = 64 * 1024
 PAGE = 4096
@@ -57,28 +57,23 @@ def host_environment(arch):
             for name in ("DEB_HOST_ARCH", "DEB_HOST_MULTIARCH", "DEB_HOST_GNU_TYPE")}
 
 
-def one_instruction_option(qemu):
-    """qemu 8.1 renamed -singlestep (one instruction per translated block)
-    -one-insn-per-tb; Debian 12 has qemu 7.2, Debian 13 qemu 10."""
-    usage = subprocess.run([qemu, "-h"], stdout=subprocess.PIPE, text=True, check=False).stdout
-    return "-one-insn-per-tb" if "-one-insn-per-tb" in usage else "-singlestep"
-
-
 def emulator(arch):
     """qemu-user-static's program for arch, or qemu-user's (static from
-    Debian 13 on, and the only one in unstable)."""
+    Debian 13 on, and the only one in unstable), with its option for one
+    instruction per translated block: qemu 8.1 renamed -singlestep
+    -one-insn-per-tb (Debian 12 has qemu 7.2, Debian 13 qemu 10)."""
     for name in (f"qemu-{QEMU[arch]}-static", f"qemu-{QEMU[arch]}"):
-        if shutil.which(name):
-            return shutil.which(name)
+        qemu = shutil.which(name)
+        if qemu:
+            usage = subprocess.run([qemu, "-h"], stdout=subprocess.PIPE, text=True, check=False).stdout
+            return [qemu, "-one-insn-per-tb" if "-one-insn-per-tb" in usage else "-singlestep"]
     sys.exit(f"architectures: no qemu-{QEMU[arch]}; install the Debian package qemu-user-static")
 
 
-def instructions(arch, binary, argv):
-    qemu = emulator(arch)
+def instructions(qemu, binary, argv):
     with tempfile.NamedTemporaryFile() as log:
         # The failure outcome ends with 255: only the count is wanted here.
-        subprocess.run(["env", "-i", qemu, one_instruction_option(qemu), "-d",
-                        "nochain,exec", "-D", log.name, str(binary), *argv],
+        subprocess.run(["env", "-i", *qemu, "-d", "nochain,exec", "-D", log.name, str(binary), *argv],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         count = sum(1 for line in open(log.name, "rb") if line.startswith(b"Trace"))
     if count == 0:
@@ -97,14 +92,6 @@ def mapped_bytes(binary):
             start, size = int(fields[2], 16), int(fields[5], 16)
             total += ((start + size + PAGE - 1) // PAGE - start // PAGE) * PAGE
     return total
-
-
-def stripped_size(binary, workdir):
-    copy = workdir / f"{binary.parent.name}.stripped"
-    shutil.copy(binary, copy)
-    # llvm-objcopy strips the programs of every architecture.
-    run(["llvm-objcopy", "--strip-all", str(copy)])
-    return copy.stat().st_size
 
 
 def main():
@@ -127,18 +114,21 @@ def main():
         if not program.exists():
             sys.exit(f"architectures: {program} is not built (tools/architectures.sh {arch})")
         floors = workdir / f"floor-{arch}"
-        build_musl_floors(calls, floors, None if arch == "amd64" else host_environment(arch))
+        environment = host_environment(arch)
+        build_musl_floors(calls, floors, None if arch == "amd64" else environment)
+        qemu = emulator(arch)
+        strip = "strip" if arch == "amd64" else f"{environment['DEB_HOST_GNU_TYPE']}-strip"
         mapped = mapped_bytes(program)
         floor_mapped = mapped_bytes(floors / "floor-parsed")
         counts = []
         for name, argv in OUTCOMES.items():
-            mine = instructions(arch, program, argv)
-            floor = instructions(arch, floors / f"floor-{name}", argv)
+            mine = instructions(qemu, program, argv)
+            floor = instructions(qemu, floors / f"floor-{name}", argv)
             counts.append(f"{mine:,} / {floor:,}")
         ok = mapped <= MAPPED_TARGET
         if not ok:
             missed.append(arch)
-        rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{stripped_size(program, workdir):,}",
+        rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{stripped_size(program, workdir, strip):,}",
                      f"{relocation_count(program)}", *counts, "met" if ok else "MISSED"))
 
     print("Instructions under qemu-user (one instruction per block, -d nochain,exec), empty environment:")

@@ -193,10 +193,12 @@ def spawn_rounds(tools, programs, argv, rounds):
     return json.loads(done.stdout)["programs"]
 
 
-def stripped_size(binary, workdir):
-    copy = workdir / "p2f-cli.stripped"
+def stripped_size(binary, workdir, strip="strip"):
+    """The size of binary as the package ships it, stripped by strip (for
+    another architecture: its binutils' GNU_TYPE-strip, as dh_strip takes)."""
+    copy = workdir / f"{binary.parent.name}.stripped"
     shutil.copy(binary, copy)
-    run(["strip", str(copy)])
+    run([strip, str(copy)])
     return copy.stat().st_size
 
 

@@ -52,14 +52,15 @@ for arch in "$@"; do
     cannot "$arch" "binfmt_misc has no qemu-$name entry, and only root can register it"
     continue
   fi
-  if [ ! -f "$folder/register" ] && ! command -v mount >/dev/null; then
-    cannot "$arch" "binfmt_misc is not mounted, and mount is missing (the Debian package mount)"
-    continue
-  fi
-  if [ ! -f "$folder/register" ] &&
-    ! mount -t binfmt_misc binfmt_misc "$folder" 2>/dev/null; then
-    cannot "$arch" "this kernel has no binfmt_misc to mount on $folder"
-    continue
+  if [ ! -f "$folder/register" ]; then
+    if ! command -v mount >/dev/null; then
+      cannot "$arch" "binfmt_misc is not mounted, and mount is missing (the Debian package mount)"
+      continue
+    fi
+    if ! mount -t binfmt_misc binfmt_misc "$folder" 2>/dev/null; then
+      cannot "$arch" "this kernel has no binfmt_misc to mount on $folder"
+      continue
+    fi
   fi
   if [ -f "$folder/qemu-$name" ]; then
     # There, but switched off.
