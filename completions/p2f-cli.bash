@@ -1,80 +1,173 @@
-# bash completion for p2f-cli, after its grammar: a word is offered where
-# the line with it added does not fail. The words offered are the
-# subcommand p2f, the requests --help, -h and --version, and after an
-# option of p2f named help or h and "=", the twelve boolean words. So after
-# a word that fails the line only the help request, which still wins, and
-# only before the first "--"; after "--" the subcommand while the first
-# word there can still select it. Words that begin with "-" are offered
-# once one is typed, or where nothing else is.
+# bash completion for p2f-cli. The program is the one judge of its command
+# line: a word is offered only where the program, run with the words before
+# the cursor and that word, exits with status 0. This file holds only the
+# words there are to offer and bash's own work: the words of the line as
+# bash will pass them, and the part of the word that readline replaces.
+#
+# The words: the subcommand p2f where a plain word can follow; --help, -h
+# and --version once a "-" is typed, or with nothing typed where no plain
+# word can follow; and after a word that names p2f's option (hyphens, then
+# help or h, then "="), the twelve boolean words.
 
-_p2f_cli_booleans="1 t T TRUE true True 0 f F FALSE false False"
+_p2f_cli_booleans=(1 t T TRUE true True 0 f F FALSE false False)
 
-# _p2f_cli_fails WORD...: whether the grammar fails the line of these words
-# (the program's name left out).
-_p2f_cli_fails() {
-  local word selected="" ended="" surplus="" kind=""
-  for word; do
-    if [[ "$word" == -- ]]; then
-      ended=1
-    elif [[ -n "$ended" || "$word" != -*[!-]* ]]; then
-      if [[ -z "$selected" ]]; then
-        [[ "$word" == p2f ]] && { selected=1; continue; }
-        kind=failed
-        break
-      fi
-      surplus=1
-    elif [[ "$word" == -h || "$word" == --help ]]; then
-      kind=help
-      break
-    elif [[ "$word" == --version ]]; then
-      kind=version
-      break
-    elif [[ -z "$selected" || ! "$word" =~ ^-+(help|h)(=(${_p2f_cli_booleans// /|})?)?$ ]]; then
-      kind=failed
-      break
+# _p2f_cli_words LINE: the words of LINE as bash would pass them to the
+# program, into the array _p2f_cli_split, the last one being the word at the
+# end of LINE ("" after a blank); _p2f_cli_start is the byte where that word
+# begins. Quotes and backslashes are removed, $'...' decoded; nothing is
+# expanded or run ($X, ~, globs and $(...) stay as typed). The caller has
+# LC_ALL=C, so that offsets count bytes.
+_p2f_cli_words() {
+  local line=$1
+  _p2f_cli_split=()
+  _p2f_cli_start=0
+  local - IFS
+  set -f
+  # Without quotes or backslashes the words are the blank-separated runs.
+  if [[ $line != *[\'\"\\]* ]]; then
+    IFS=$' \t\n'
+    _p2f_cli_split=($line)
+    if [[ -z $line || $line == *[$' \t\n'] ]]; then
+      _p2f_cli_split+=("")
+      _p2f_cli_start=${#line}
+    else
+      _p2f_cli_start=$((${#line} - ${#_p2f_cli_split[-1]}))
     fi
+    return 0
+  fi
+  # Otherwise the line is cut, in a few passes that each read it once, into
+  # pieces: each quote, backslash, "$" and blank on its own, and the runs
+  # between them; a loop over the pieces then keeps the quoting state. The
+  # cut needs a byte that the line lacks.
+  [[ $line != *$'\37'* ]] || return 1
+  local cut=$line
+  cut=${cut//\\/$'\37\\\37'}
+  cut=${cut//\'/$'\37\'\37'}
+  cut=${cut//\"/$'\37"\37'}
+  cut=${cut//\$/$'\37$\37'}
+  cut=${cut// /$'\37 \37'}
+  cut=${cut//$'\t'/$'\37\t\37'}
+  cut=${cut//$'\n'/$'\37\n\37'}
+  IFS=$'\37'
+  local -a pieces=($cut)
+  local piece word="" ansi="" quote="" inword="" escaped="" dollar="" offset=0 first
+  for piece in "${pieces[@]}"; do
+    [[ -n $piece ]] || continue
+    ((offset += ${#piece}))
+    if [[ -n $escaped ]]; then
+      escaped=""
+      first=${piece:0:1}
+      piece=${piece:1}
+      case $quote in
+        "") [[ $first == $'\n' ]] || word+=$first ;;
+        \") if [[ $first == [\$\`\"\\] ]]; then word+=$first; elif [[ $first != $'\n' ]]; then word+="\\$first"; fi ;;
+        *) ansi+="\\$first" ;;
+      esac
+      [[ -n $piece ]] || continue
+    fi
+    if [[ -n $dollar ]]; then
+      dollar=""
+      case $piece in
+        \') quote=\$ ansi="" && continue ;;
+        \") quote=\" && continue ;;
+        *) word+=\$ ;;
+      esac
+    fi
+    case $quote in
+      \')
+        if [[ $piece == \' ]]; then quote=""; else word+=$piece; fi
+        ;;
+      \")
+        case $piece in
+          \") quote="" ;;
+          \\) escaped=1 ;;
+          *) word+=$piece ;;
+        esac
+        ;;
+      \$)
+        case $piece in
+          \') word+=${ansi@E} quote="" ;;
+          \\) escaped=1 ;;
+          *) ansi+=$piece ;;
+        esac
+        ;;
+      *)
+        case $piece in
+          [$' \t\n'])
+            if [[ -n $inword ]]; then
+              _p2f_cli_split+=("$word")
+              word="" inword=""
+            fi
+            continue
+            ;;
+        esac
+        if [[ -z $inword ]]; then
+          inword=1
+          _p2f_cli_start=$((offset - ${#piece}))
+        fi
+        case $piece in
+          \' | \") quote=$piece ;;
+          \\) escaped=1 ;;
+          \$) dollar=1 ;;
+          *) word+=$piece ;;
+        esac
+        ;;
+    esac
   done
-  [[ -z "$kind" && -n "$surplus" ]] && kind=failed
-  [[ "$kind" == failed ]] || return 1
-  # A help request anywhere before the first "--" wins.
-  for word; do
-    [[ "$word" == -- ]] && break
-    [[ "$word" == -h || "$word" == --help ]] && return 1
-  done
-  return 0
+  # The word at the end, as typed so far: an open $'...' decoded, a "$"
+  # kept, a backslash that escapes nothing yet dropped.
+  [[ $quote != \$ ]] || word+=${ansi@E}
+  [[ -z $dollar ]] || word+=\$
+  [[ -n $inword ]] || _p2f_cli_start=${#line}
+  _p2f_cli_split+=("$word")
 }
 
 _p2f_cli() {
-  # The words up to the cursor, split at blanks only: bash's own words are
-  # split at "=" too, which would part an option from its value.
-  local line="${COMP_LINE:0:COMP_POINT}"
-  local -a words
-  read -ra words <<<"$line"
-  if [[ ${#words[@]} -eq 0 || "$line" == *[[:blank:]] ]]; then
-    words+=("")
+  # The line up to the cursor: COMP_POINT counts characters in the user's
+  # locale; from here on every length is in bytes.
+  local line=${COMP_LINE:0:COMP_POINT}
+  local LC_ALL=C
+  local word typed="$2" done_part
+  _p2f_cli_words "$line" || return 0
+  local -a before=("${_p2f_cli_split[@]:1:${#_p2f_cli_split[@]}-2}")
+  local name=${_p2f_cli_split[0]} current=${_p2f_cli_split[-1]}
+  # readline replaces the end of the line that bash passes as $2: all of the
+  # current word, or only what follows its last "=" where "=" breaks words,
+  # or what follows an open quote. The part before that stays as it is.
+  local keep=$((${#line} - ${#typed}))
+  [[ ${line:keep} == "$typed" && $keep -ge $_p2f_cli_start ]] || return 0
+  if ((keep > _p2f_cli_start)); then
+    _p2f_cli_words "${line:_p2f_cli_start:keep-_p2f_cli_start}" || return 0
+    done_part=${_p2f_cli_split[-1]}
   fi
-  local cur="${words[${#words[@]} - 1]}"
-  local -a done=("${words[@]:1:${#words[@]}-2}")
-  local word candidates="" prefix=""
-  if [[ "$cur" =~ ^-+(help|h)= ]]; then
-    local option="${BASH_REMATCH[0]}"
-    for word in $_p2f_cli_booleans; do
-      _p2f_cli_fails "${done[@]}" "$option$word" || candidates+=" $word"
+  local -a candidates=()
+  if [[ $current =~ ^-+(help|h)= ]]; then
+    local option=${BASH_REMATCH[0]} value=${current#*=}
+    for word in "${_p2f_cli_booleans[@]}"; do
+      [[ $word == "$value"* ]] && candidates+=("$option$word")
     done
-    # Where "=" breaks words, as it does by default, bash completes only
-    # what follows it.
-    [[ "$COMP_WORDBREAKS" == *=* ]] || prefix="$option"
-    cur="${cur#"$option"}"
-  else
-    local plain="" dashed=""
-    _p2f_cli_fails "${done[@]}" p2f || plain="p2f"
+  elif [[ $current == -* ]]; then
     for word in --help -h --version; do
-      _p2f_cli_fails "${done[@]}" "$word" || dashed+=" $word"
+      [[ $word == "$current"* ]] && candidates+=("$word")
     done
-    if [[ "$cur" == -* || -z "$plain" ]]; then candidates="$dashed"; else candidates="$plain"; fi
+  elif [[ p2f == "$current"* ]]; then
+    candidates=(p2f)
   fi
-  # shellcheck disable=SC2207
-  COMPREPLY=($(compgen -P "$prefix" -W "$candidates" -- "$cur"))
+  COMPREPLY=()
+  for word in "${candidates[@]}"; do
+    if command "$name" "${before[@]}" "$word" </dev/null >/dev/null 2>&1; then
+      COMPREPLY+=("${word#"$done_part"}")
+    fi
+  done
+  # With nothing typed and no plain word to follow, the hyphen words.
+  if [[ -z $current && ${#COMPREPLY[@]} -eq 0 ]]; then
+    for word in --help -h --version; do
+      if command "$name" "${before[@]}" "$word" </dev/null >/dev/null 2>&1; then
+        COMPREPLY+=("$word")
+      fi
+    done
+  fi
+  return 0
 }
 
 complete -F _p2f_cli p2f-cli

@@ -1,212 +1,373 @@
 #!/usr/bin/env python3
-"""Sweeps the completions of bash, zsh and fish over many command lines and
-compares what each offers with what the grammar accepts.
+"""Drives the completions of bash, zsh and fish through each shell's own
+completion machinery, and checks that each offers exactly the words that
+the program accepts.
 
-The oracle is the grammar, transcribed here (as tests/support/literal_grammar
-transcribes it for the grammar tests) and checked against the program on
-every line it judges: a spelling may come next where the line with it added
-does not fail. So after a word that fails the line only the help request is
-offered, and only before the first "--", where it is still read.
+The oracle is the program's exit status: a word may be offered where the
+program, run with the words before the cursor and that word, exits 0. Which
+words there are to offer is the completions' rule: p2f where a plain word
+can follow; --help, -h and --version once a "-" is typed, or with nothing
+typed where no plain word can follow; the twelve boolean words after a word
+that names p2f's option up to its first "=".
 
-The spellings the scripts offer: the subcommand p2f, the requests --help,
--h and --version, and after an option named help or h behind hyphens and
-"=", the twelve boolean words. For the next word, what a script offers on
-an empty word and on "-" together must be the oracle's set; after "--help=",
-"-h=" or "---h=", its boolean words must be the oracle's.
+The lines come from a small alphabet of named words, each with its spelling
+in the shell and the word the shell passes: program, then two or three of
+them, the last being the word at the cursor, so that every kind of word
+meets every place. A table of rows adds the lines that once went wrong,
+each with the words it must offer. The shells:
+- bash, interactive on a terminal, as readline calls the function on TAB,
+  with "=" in COMP_WORDBREAKS and without;
+- zsh, interactive under zpty with compinit and its default styles; what
+  compadd is given is read through compadd -O;
+- fish, through complete -C.
+The program is found on PATH through a folder of its own; the rows whose
+program path holds a blank run with no p2f-cli on PATH at all.
 
-The lines: every line of up to two words drawn from the near misses of the
-schema's names (so every word of them after the program's name, after p2f
-and after "--" too). bash runs its function as bash calls it (COMP_LINE,
-COMP_POINT), zsh its function with the completion system's builtins
-replaced by ones that print what they are given, fish its own
-`complete -C`: one process per shell.
-
-Usage: tests/completion_sweep.py PROGRAM COMPLETIONS_DIR
+Usage: tests/completion_sweep.py PROGRAM COMPLETIONS_DIR [SHELL...]
 """
 
-import concurrent.futures
+import itertools
+import os
 import pathlib
+import pty
 import re
+import select
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
+import tty
 
-PROGRAM, COMPLETIONS = sys.argv[1], pathlib.Path(sys.argv[2])
 BOOLEAN_WORDS = ["1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False"]
-SPELLINGS = ["p2f", "--help", "-h", "--version"]
-VALUE_STARTS = ["--help=", "-h=", "---h="]
-# Near misses of the schema's names and the built-in requests, with the
-# words that change how the rest is read.
-ALPHABET = [
-    "p2f", "p2", "p2fx", "P2F", "xp2f", "x", "-", "--", "---",
-    "-h", "--help", "---help", "-help", "--h", "-H", "--HELP", "--hel", "--helpx", "-hx",
-    "--help=", "--help=1", "--help=False", "--help=yes", "-h=", "-h=t", "-h=x", "--h=0",
-    "---help=True", "-help=f",
-    "--version", "-version", "---version", "--versio", "--version=1", "--Version",
-    "--bogus", "-x", "p2f=1", "help", "version",
+HYPHEN_WORDS = ["--help", "-h", "--version"]
+OPTION_VALUE = re.compile(r"-+(help|h)=")
+MARK = "\x1e\x1e"
+# The mark as printf and print write it, for lines typed into a shell.
+MARK_ESCAPED = "\\036\\036"
+SHELLS = {shell: shutil.which(shell) or shell for shell in ("bash", "zsh", "fish")}
+
+
+class Word:
+    """A word of the alphabet: its name, how it is typed (in bash and zsh,
+    and in fish, whose quoting differs), and the word the shell passes."""
+
+    def __init__(self, name, typed, passed, fish=None):
+        self.name, self.typed, self.passed = name, typed, passed
+        self.fish = typed if fish is None else fish
+
+
+# Words before the cursor: the subcommand plain and quoted, "--" quoted, a
+# quoted word with blanks in it, a line feed inside a word, a backslash, an
+# option whose value is a boolean word in another case, $(...) and $X (the
+# shells set X=p2f: a script that expanded it would see the subcommand).
+EARLIER = [
+    Word("plain", "p2f", "p2f"),
+    Word("single-quoted", "'p2f'", "p2f"),
+    Word("double-quoted end", '"--"', "--"),
+    Word("blanks inside", "'a -h b'", "a -h b"),
+    Word("line feed inside", "'y\n-h'", "y\n-h"),
+    Word("backslashes", "p\\2\\f", "p2f", fish="\\p2f"),
+    Word("ansi-c quoted", "$'-h\\x3dtRUE'", "-h=tRUE", fish="-h\\x3dtRUE"),
+    Word("quoted option", '"-h=1"', "-h=1"),
+    Word("substitution", "$(touch F)", "$(touch F)"),
+    Word("variable", "$X", "$X"),
+]
+# Words at the cursor, as typed so far.
+CURRENT = [
+    Word("nothing", "", ""),
+    Word("hyphen", "-", "-"),
+    Word("open single quote", "'p", "p"),
+    Word("open double quote", '"-h=', "-h="),
+    Word("value start", "-h=T", "-h=T"),
+    Word("value holding =", "-h==Tr", "-h==Tr"),
+    Word("second =", "--help=x=Tr", "--help=x=Tr"),
+    Word("near miss", "--help=tR", "--help=tR"),
+    Word("open ansi-c quote", "$'--he", "--he", fish="--he"),
+]
+PROGRAM_NAME = Word("name", "p2f-cli", "p2f-cli")
+BLANK_PATH = Word("blank in path", "./x\\ y/p2f-cli", "./x y/p2f-cli")
+
+# The lines that went wrong in a shell, each with what it must offer: (class,
+# shells, the line as typed, where the cursor stands counted back from the
+# end, the words that must be offered).
+ROWS = [
+    ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli p2f ", 0, "--help -h --version"),
+    ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli x ", 0, "--help -h"),
+    ("a value holding =", "bash zsh fish", "p2f-cli p2f -h==Tr", 0, ""),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' ", 0, "--help -h --version"),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli '--' ", 0, "p2f"),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' -", 0, "--help -h --version"),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli '--' p", 0, "p2f"),
+    ("quoted words split at blanks", "bash zsh fish", "p2f-cli x 'a -h b' ", 0, "--help -h"),
+    ("a blank in the program's path", "bash zsh fish", "./x\\ y/p2f-cli p2f ", 0, "--help -h --version"),
+    ("a line feed inside a word", "bash zsh", "p2f-cli 'y\n-h' ", 0, "--help -h"),
+    ("a line feed inside a word", "fish", "p2f-cli y\\n-h ", 0, "--help -h"),
+    ("a quoted current word", "bash zsh fish", 'p2f-cli p2f "-h=', 0,
+     " ".join("-h=" + w for w in BOOLEAN_WORDS)),
+    ("a value with a second =", "bash zsh fish", "p2f-cli p2f --help=x=Tr", 0, ""),
+    ("the cursor inside a word", "bash", "p2f-cli p2f --hxyz", 3, "--help"),
+    ("nothing is run", "bash zsh fish", "p2f-cli $(touch F) ", 0, "--help -h"),
 ]
 
 
-def option_value(token):
-    """For an option of p2f (help or h behind hyphens): None when the token
-    names another, else whether its value is a boolean word (or none)."""
-    rest = token.lstrip("-")
-    name, _, value = rest.partition("=")
-    if name not in ("help", "h"):
-        return None
-    return value == "" or value in BOOLEAN_WORDS
+class Oracle:
+    """What the program answers, each line asked once."""
+
+    def __init__(self, program):
+        self.program, self.answers = program, {}
+
+    def accepts(self, words):
+        key = tuple(words)
+        if key not in self.answers:
+            self.answers[key] = subprocess.run([self.program, *words], stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               check=False).returncode == 0
+        return self.answers[key]
+
+    def offers(self, before, current):
+        """The words to offer after BEFORE with CURRENT typed."""
+        option = OPTION_VALUE.match(current)
+        if option:
+            end = current.index("=") + 1
+            words = [current[:end] + w for w in BOOLEAN_WORDS if w.startswith(current[end:])]
+        elif current.startswith("-"):
+            words = [w for w in HYPHEN_WORDS if w.startswith(current)]
+        else:
+            words = ["p2f"] if "p2f".startswith(current) else []
+        offered = {w for w in words if self.accepts(before + [w])}
+        if not current and not offered:
+            offered = {w for w in HYPHEN_WORDS if self.accepts(before + [w])}
+        return offered
 
 
-def fails(tokens):
-    """Whether the grammar fails the command line of these tokens."""
-    selected = ended = surplus = False
-    kind = None
-    for token in tokens:
-        if token == "--":
-            ended = True
-        elif ended or not token.startswith("-") or not token.strip("-"):
-            if not selected:
-                if token == "p2f":
-                    selected = True
-                    continue
-                kind = "failed"
-                break
-            surplus = True
-        elif token in ("-h", "--help"):
-            kind = "help"
+class Case:
+    def __init__(self, label, typed, expected, back=0, blank_path=False):
+        self.label, self.typed, self.expected, self.back = label, typed, expected, back
+        self.blank_path = blank_path
+
+
+def sweep_cases(oracle, shell):
+    """The alphabet's lines, then the table's rows, for one shell."""
+    spelling = (lambda w: w.fish) if shell == "fish" else (lambda w: w.typed)
+    cases = []
+    for first in (PROGRAM_NAME, BLANK_PATH):
+        for count in (1, 2):
+            # The blank path meets every word once, in lines of three words.
+            if first is BLANK_PATH and count == 2:
+                continue
+            for earlier in itertools.product(EARLIER, repeat=count):
+                for current in CURRENT:
+                    if shell == "fish" and current.name == "open ansi-c quote":
+                        continue
+                    typed = " ".join(spelling(w) for w in (first, *earlier, current))
+                    label = " · ".join(w.name for w in (*earlier, current))
+                    expected = oracle.offers([w.passed for w in earlier], current.passed)
+                    cases.append(Case(f"{first.name}: {label}", typed, expected,
+                                      blank_path=first is BLANK_PATH))
+    for label, shells, typed, back, words in ROWS:
+        if shell in shells.split():
+            cases.append(Case(f"row: {label}", typed, set(words.split()), back,
+                              blank_path=typed.startswith("./")))
+    return cases
+
+
+class Terminal:
+    """A program on a terminal of its own, read until a mark."""
+
+    def __init__(self, argv, env, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            os.execve(argv[0], argv, env)
+        self.seen = b""
+
+    def send(self, text):
+        data = text.encode()
+        while data:
+            written = os.write(self.fd, data[:512])
+            data = data[written:]
+
+    def wait_for(self, mark, timeout=20):
+        """What came before MARK; None if it did not come in time."""
+        deadline = time.monotonic() + timeout
+        mark = mark.encode()
+        while mark not in self.seen:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                return None
+            try:
+                self.seen += os.read(self.fd, 65536)
+            except OSError:
+                return None
+        before, _, self.seen = self.seen.partition(mark)
+        return before.decode(errors="replace")
+
+    def close(self):
+        os.close(self.fd)
+        os.waitpid(self.pid, 0)
+
+
+def keys(case):
+    """The keys that type the line: a line feed inside it through
+    quoted-insert (Ctrl-V), then the cursor moved back, then TAB."""
+    return case.typed.replace("\n", "\x16\n") + "\x1b[D" * case.back + "\t"
+
+
+def bash_words(case, record):
+    """The full words that bash's replies make: readline replaces $2, the
+    end of the word at the cursor, with each reply; what stays before it is
+    plain text or an open quote."""
+    typed_end, *replies = record.split("\0")[:-1] or [""]
+    current = case.typed[: len(case.typed) - case.back].rsplit(" ", 1)[-1]
+    if not current.endswith(typed_end):
+        return {f"<$2 is {typed_end!r}>"}
+    kept = current[: len(current) - len(typed_end)]
+    if kept in ("'", '"', "$'"):
+        kept = ""
+    elif not re.fullmatch(r"[-=\w]*", kept):
+        return {f"<$2 leaves {kept!r}>"}
+    return {kept + r for r in replies}
+
+
+def run_bash(completions, cases, env, work, breaks):
+    out = work / "bash.out"
+    setup = (f"bind 'set bell-style none'; PS1=; source {completions / 'p2f-cli.bash'}; "
+             "__sweep_f=$(complete -p p2f-cli); __sweep_f=${__sweep_f#*-F }; __sweep_f=${__sweep_f%% *}; "
+             "__sweep() { \"$__sweep_f\" \"$@\"; printf '%s\\0' \"$2\" \"${COMPREPLY[@]}\" >" + str(out) +
+             f"; printf '{MARK_ESCAPED}'; }}; complete -F __sweep p2f-cli; ")
+    if not breaks:
+        setup += "COMP_WORDBREAKS=${COMP_WORDBREAKS//=}; "
+    return drive([SHELLS["bash"], "--norc", "--noprofile", "-i"], setup, cases, env, work, out, bash_words,
+                 "\x05\x15")
+
+
+def run_zsh(completions, cases, env, work):
+    out = work / "zsh.out"
+    inner = work / "zshrc"
+    inner.write_text(f"""PS1=''; unsetopt beep
+fpath=({completions} $fpath); autoload -Uz compinit; compinit -u -D
+compadd() {{
+  if [[ ${{@[1,(i)(-|--)]}} == *-(O|A|D)\\ * ]]; then builtin compadd "$@"; return; fi
+  local -a got; builtin compadd -O got "$@"
+  local word; for word in $got; do print -rn -- "${{(Q)IPREFIX}}$word"$'\\0' >> {out}; done
+  builtin compadd "$@"
+}}
+__sweep_done() {{ BUFFER=; print -n '{MARK}'; }}
+zle -N __sweep_done; bindkey '^X^Z' __sweep_done
+""")
+    # zpty starts the interactive zsh; this one passes keys and output on.
+    driver = work / "driver.zsh"
+    driver.write_text(f"""zmodload zsh/zpty
+zpty -b s {SHELLS["zsh"]} -f -i
+zpty -w -n s "source {inner}; print -n '{MARK_ESCAPED}'"$'\\n'
+zpty -r s line '*{MARK}'
+print -n '{MARK}'
+while IFS= read -r -d $'\\0' keys; do
+  : > {out}
+  zpty -w -n s "$keys"$'\\C-x\\C-z'
+  zpty -r s line '*{MARK}' || break
+  print -rn -- "$(<{out})"
+  print -n '{MARK}'
+done
+""")
+    terminal = Terminal([SHELLS["zsh"], "-f", str(driver)], env, work)
+    # The driver reads the keys from its terminal: no line discipline edits
+    # them once raw mode is set.
+    tty.setraw(terminal.fd)
+    got = []
+    if terminal.wait_for(MARK) is None:
+        sys.exit("completion sweep: zsh did not start")
+    for case in cases:
+        terminal.send(keys(case) + "\0")
+        record = terminal.wait_for(MARK, 5)
+        if record is None:
             break
-        elif token == "--version":
-            kind = "version"
+        got.append({w for w in record.split("\0") if w})
+    terminal.close()
+    return got + [None] * (len(cases) - len(got))
+
+
+def drive(argv, setup, cases, env, work, out, words_of, clear):
+    terminal = Terminal(argv, env, work)
+    terminal.send(setup + f"printf '{MARK_ESCAPED}'\n")
+    terminal.wait_for(MARK)
+    got = []
+    for case in cases:
+        out.unlink(missing_ok=True)
+        terminal.send(keys(case))
+        # A shell that does not answer ends the run: the rest come as none.
+        if terminal.wait_for(MARK, 5) is None:
             break
-        elif not selected or not option_value(token):
-            kind = "failed"
-            break
-    if kind is None and surplus:
-        kind = "failed"
-    if kind in ("failed", "version"):
-        # A help request anywhere before the first "--" wins.
-        before_end = tokens[: tokens.index("--")] if "--" in tokens else tokens
-        if "-h" in before_end or "--help" in before_end:
-            kind = "help"
-    return kind == "failed"
+        got.append(words_of(case, out.read_text()))
+        terminal.send(clear)
+    terminal.close()
+    return got + [None] * (len(cases) - len(got))
 
 
-def program_fails(tokens):
-    return subprocess.run([PROGRAM, *tokens], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          check=False).returncode == 255
-
-
-def cases():
-    """(line, word being typed, what must be offered): for the next word,
-    the spellings; after a value start, the boolean words."""
-    lines = [[]] + [[a] for a in ALPHABET] + [[a, b] for a in ALPHABET for b in ALPHABET]
-    for line in lines:
-        yield line, "", {w for w in SPELLINGS if not fails(line + [w])}
-        for start in VALUE_STARTS:
-            yield line, start, {w for w in BOOLEAN_WORDS if not fails(line + [start + w])}
-
-
-def check_oracle(all_cases):
-    """The transcription agrees with the program on every line it judges."""
-    judged = {tuple(line + [w]) for line, start, _ in all_cases
-              for w in (SPELLINGS if not start else [start + "true", start + "yes"])}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        answers = dict(zip(judged, pool.map(program_fails, judged)))
-    return [list(t) for t, failed in answers.items() if failed != fails(list(t))]
-
-
-def bash_offers(all_cases, work):
-    script = [f"source {COMPLETIONS / 'p2f-cli.bash'}", "COMP_WORDBREAKS=$' \\t\\n\"\\'><=;|&(:'"]
-    for index, (line, start, _) in enumerate(all_cases):
-        for typed in ([start] if start else ["", "-"]):
-            text = " ".join(["p2f-cli", *line, typed])
-            script.append(f"COMP_LINE='{text}'; COMP_POINT=${{#COMP_LINE}}; COMPREPLY=(); _p2f_cli; "
-                          f"echo \"{index} ${{COMPREPLY[*]}}\"")
-    return run_batch(["bash", "--norc", "--noprofile"], script, work / "sweep.bash")
-
-
-# The completion system's builtins, as far as the zsh function uses them:
-# each prints the candidates it is given that begin with what is typed.
-ZSH_STUBS = r"""
-setopt extendedglob
-_describe() {
-  local array=${@[-1]} item
-  for item in "${(@P)array}"; do
-    item=${item%%:*}
-    [[ $item == ${PREFIX}* ]] && print -rn -- " $item"
-  done
-  return 0
-}
-compadd() {
-  while [[ $1 != -- ]]; do shift; done
-  shift
-  local item
-  for item; do [[ $item == ${PREFIX}* ]] && print -rn -- " $item"; done
-  return 0
-}
-compset() { [[ $1 == -P && $PREFIX == *=* ]] && PREFIX=${PREFIX#*=}; return 0; }
-"""
-
-
-def zsh_offers(all_cases, work):
-    # Sourcing the file also runs its function once, on no line.
-    script = [ZSH_STUBS, f"words=(p2f-cli ''); CURRENT=2; source {COMPLETIONS / '_p2f-cli'} >/dev/null"]
-    for index, (line, start, _) in enumerate(all_cases):
-        for typed in ([start] if start else ["", "-"]):
-            words = " ".join(f"'{w}'" for w in ["p2f-cli", *line, typed])
-            script.append(f"words=({words}); CURRENT=${{#words}}; PREFIX='{typed}'; print -n {index}; "
-                          "_p2f-cli; print")
-    return run_batch(["zsh", "-f"], script, work / "sweep.zsh")
-
-
-def fish_offers(all_cases, work):
-    script = [f"source {COMPLETIONS / 'p2f-cli.fish'}"]
-    for index, (line, start, _) in enumerate(all_cases):
-        for typed in ([start] if start else ["", "-"]):
-            text = " ".join(["p2f-cli", *line, typed])
-            script.append(f"echo {index} (complete -C '{text}' | string replace -r '\\t.*' '')")
-    return run_batch(["fish", "--no-config"], script, work / "sweep.fish")
-
-
-def run_batch(shell, script, path):
-    """Runs the script in one shell and gathers what each case offered."""
-    path.write_text("\n".join(script) + "\n")
-    done = subprocess.run([*shell, str(path)], capture_output=True, text=True, check=False, timeout=600)
-    if done.returncode != 0 and not done.stdout:
-        sys.exit(f"completion sweep: {shell[0]} failed: {done.stderr[:2000]}")
-    offered = {}
-    for row in done.stdout.splitlines():
-        index, *words = row.split() or [""]
-        if not index.isdigit():
-            continue
-        offered.setdefault(int(index), set()).update(words)
-    return offered
+def run_fish(completions, cases, env, work):
+    lines = work / "fish.lines"
+    lines.write_text("".join(c.typed + "\0" for c in cases))
+    script = (f"source {completions / 'p2f-cli.fish'}\n"
+              f"while read -z -l line\n"
+              f"    printf '%s\\0' (complete -C $line | string replace -r '\\t.*' '')\n"
+              f"    printf '{MARK}'\n"
+              f"end < {lines}\n")
+    done = subprocess.run([SHELLS["fish"], "--no-config", "-c", script], env=env, cwd=work, capture_output=True,
+                          text=True, check=False, timeout=600)
+    records = done.stdout.split(MARK)[: len(cases)]
+    got = [{w for w in r.split("\0") if w} for r in records]
+    if done.stderr:
+        got = [None] * len(cases)
+        print(f"fish wrote to the terminal: {done.stderr[:500]!r}")
+    return got + [None] * (len(cases) - len(got))
 
 
 def main():
-    all_cases = list(cases())
-    wrong = check_oracle(all_cases)
-    if wrong:
-        print("completion sweep: the grammar's transcription differs from the program on:", file=sys.stderr)
-        for tokens in wrong[:20]:
-            print(f"  {tokens}", file=sys.stderr)
-        return 1
+    program, completions = os.path.realpath(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
+    shells = sys.argv[3:] or ["bash", "zsh", "fish"]
+    oracle = Oracle(program)
     failures = 0
     with tempfile.TemporaryDirectory(prefix="p2f-sweep-") as scratch:
         work = pathlib.Path(scratch)
-        for shell, offers in (("bash", bash_offers), ("zsh", zsh_offers), ("fish", fish_offers)):
-            offered = offers(all_cases, work)
-            differ = []
-            for index, (line, start, expected) in enumerate(all_cases):
-                # Behind the option, as fish and bash without "=" in its word
-                # breaks offer them, or bare.
-                got = {re.sub(r"^-+(help|h)=", "", w) for w in offered.get(index, set())}
-                if got != expected:
-                    differ.append((line, start, expected, got))
-            failures += len(differ)
-            print(f"{shell}: {len(all_cases) - len(differ)} of {len(all_cases)} lines offer the grammar's set")
-            for line, start, expected, got in differ[:10]:
-                print(f"  p2f-cli {' '.join(line)} {start}|  wanted {sorted(expected)}, got {sorted(got)}")
+        # Two folders for PATH: one with the program under test, one with
+        # nothing but what the shells need from it.
+        (work / "bin").mkdir()
+        (work / "bin" / "p2f-cli").symlink_to(program)
+        (work / "x y").mkdir()
+        (work / "x y" / "p2f-cli").symlink_to(program)
+        (work / "tools").mkdir()
+        for tool in ("getconf",):
+            if shutil.which(tool):
+                (work / "tools" / tool).symlink_to(shutil.which(tool))
+        for shell in shells:
+            cases = sweep_cases(oracle, shell)
+            runs = [(shell, None)] if shell != "bash" else [("bash, = breaking words", True),
+                                                            ("bash, = not breaking words", False)]
+            for title, breaks in runs:
+                got = []
+                for blank_path in (False, True):
+                    part = [c for c in cases if c.blank_path == blank_path]
+                    path = (f"{work / 'bin'}:" if not blank_path else "") + str(work / "tools")
+                    env = {"HOME": str(work), "TERM": "xterm", "PATH": path, "X": "p2f", "LANG": "C.UTF-8"}
+                    if shell == "bash":
+                        offered = run_bash(completions, part, env, work, breaks)
+                    elif shell == "zsh":
+                        offered = run_zsh(completions, part, env, work)
+                    else:
+                        offered = run_fish(completions, part, env, work)
+                    got += list(zip(part, offered))
+                wrong = [(c, o) for c, o in got if o != c.expected]
+                if (work / "F").exists():
+                    print(f"{title}: a completion ran $(touch F)")
+                    wrong.append((Case("$(touch F) ran", "", set()), {"F"}))
+                    (work / "F").unlink()
+                failures += len(wrong)
+                print(f"{title}: {len(got) - len(wrong)} of {len(got)} lines offer what the program accepts")
+                for case, offered in wrong[:12]:
+                    shown = "nothing came" if offered is None else " ".join(sorted(offered)) or "nothing"
+                    print(f"  {case.label}: {case.typed!r}: wanted {' '.join(sorted(case.expected)) or 'nothing'},"
+                          f" got {shown}")
     return 1 if failures else 0
 
 
