@@ -23,17 +23,38 @@ _p2f_cli_words() {
   _p2f_cli_start=0
   local - IFS
   set -f
-  # Without quotes or backslashes the words are the blank-separated runs.
+  # Without backslashes, and with quotes of one kind only, none of them
+  # around a blank but in the word at the end, the words are the
+  # blank-separated runs less their quotes: the common lines take no loop.
+  local quote=
   if [[ $line != *[\'\"\\]* ]]; then
+    quote=none
+  elif [[ $line != *[\"\\]* && $line != *\$\'* ]]; then
+    quote=\'
+  elif [[ $line != *[\'\\]* && $line != *\$\"* ]]; then
+    quote=\"
+  fi
+  if [[ -n $quote ]]; then
     IFS=$' \t\n'
     _p2f_cli_split=($line)
-    if [[ -z $line || $line == *[$' \t\n'] ]]; then
-      _p2f_cli_split+=("")
-      _p2f_cli_start=${#line}
+    [[ -n $line && $line != *[$' \t\n'] ]] || _p2f_cli_split+=("")
+    _p2f_cli_start=$((${#line} - ${#_p2f_cli_split[-1]}))
+    if [[ $quote != none ]]; then
+      # Each run before the last must hold its quotes in pairs: with all
+      # else but the quotes and blanks gone, adjacent pairs removed leave
+      # none.
+      local pairs=${line:0:_p2f_cli_start}
+      pairs=${pairs//[!$' \t\n'"$quote"]/}
+      pairs=${pairs//"$quote$quote"/}
+      if [[ $pairs != *"$quote"* ]]; then
+        _p2f_cli_split=("${_p2f_cli_split[@]//"$quote"/}")
+        return 0
+      fi
     else
-      _p2f_cli_start=$((${#line} - ${#_p2f_cli_split[-1]}))
+      return 0
     fi
-    return 0
+    _p2f_cli_split=()
+    _p2f_cli_start=0
   fi
   # Otherwise the line is cut, in a few passes that each read it once, into
   # pieces: each quote, backslash, "$" and blank on its own, and the runs
@@ -122,15 +143,36 @@ _p2f_cli_words() {
   _p2f_cli_split+=("$word")
 }
 
+# _p2f_cli_offer NAME KEPT WORD... -- BEFORE...: adds to COMPREPLY each
+# WORD that the program NAME takes after the words BEFORE, less KEPT, the
+# part of the word that readline keeps. The words before the cursor are
+# passed as this function's own arguments: bash expands those faster than
+# an array's, once for each WORD.
+_p2f_cli_offer() {
+  local name=$1 kept=$2 word
+  local -a words=()
+  shift 2
+  while [[ $1 != -- ]]; do
+    words+=("$1")
+    shift
+  done
+  shift
+  for word in "${words[@]}"; do
+    if command "$name" "$@" "$word" </dev/null >/dev/null 2>&1; then
+      COMPREPLY+=("${word#"$kept"}")
+    fi
+  done
+}
+
 _p2f_cli() {
   # The line up to the cursor: COMP_POINT counts characters in the user's
   # locale; from here on every length is in bytes.
   local line=${COMP_LINE:0:COMP_POINT}
   local LC_ALL=C
-  local word typed="$2" done_part
+  local word typed="$2" kept=""
   _p2f_cli_words "$line" || return 0
-  local -a before=("${_p2f_cli_split[@]:1:${#_p2f_cli_split[@]}-2}")
-  local name=${_p2f_cli_split[0]} current=${_p2f_cli_split[-1]}
+  local -a words=("${_p2f_cli_split[@]}")
+  local current=${words[-1]} count=$((${#words[@]} - 2))
   # readline replaces the end of the line that bash passes as $2: all of the
   # current word, or only what follows its last "=" where "=" breaks words,
   # or what follows an open quote. The part before that stays as it is.
@@ -138,7 +180,7 @@ _p2f_cli() {
   [[ ${line:keep} == "$typed" && $keep -ge $_p2f_cli_start ]] || return 0
   if ((keep > _p2f_cli_start)); then
     _p2f_cli_words "${line:_p2f_cli_start:keep-_p2f_cli_start}" || return 0
-    done_part=${_p2f_cli_split[-1]}
+    kept=${_p2f_cli_split[-1]}
   fi
   local -a candidates=()
   if [[ $current =~ ^-+(help|h)= ]]; then
@@ -154,18 +196,12 @@ _p2f_cli() {
     candidates=(p2f)
   fi
   COMPREPLY=()
-  for word in "${candidates[@]}"; do
-    if command "$name" "${before[@]}" "$word" </dev/null >/dev/null 2>&1; then
-      COMPREPLY+=("${word#"$done_part"}")
-    fi
-  done
+  if ((${#candidates[@]})); then
+    _p2f_cli_offer "${words[0]}" "$kept" "${candidates[@]}" -- "${words[@]:1:count}"
+  fi
   # With nothing typed and no plain word to follow, the hyphen words.
   if [[ -z $current && ${#COMPREPLY[@]} -eq 0 ]]; then
-    for word in --help -h --version; do
-      if command "$name" "${before[@]}" "$word" </dev/null >/dev/null 2>&1; then
-        COMPREPLY+=("$word")
-      fi
-    done
+    _p2f_cli_offer "${words[0]}" "" --help -h --version -- "${words[@]:1:count}"
   fi
   return 0
 }

@@ -29,23 +29,20 @@ Usage: tests/completion_sweep.py PROGRAM COMPLETIONS_DIR [SHELL...]
 import itertools
 import os
 import pathlib
-import pty
 import re
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import tty
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "support"))
+from terminal import MARK, MARK_ESCAPED, SHELLS, Terminal  # noqa: E402
 
 BOOLEAN_WORDS = ["1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False"]
 HYPHEN_WORDS = ["--help", "-h", "--version"]
 OPTION_VALUE = re.compile(r"-+(help|h)=")
-MARK = "\x1e\x1e"
-# The mark as printf and print write it, for lines typed into a shell.
-MARK_ESCAPED = "\\036\\036"
-SHELLS = {shell: shutil.which(shell) or shell for shell in ("bash", "zsh", "fish")}
 
 
 class Word:
@@ -172,42 +169,6 @@ def sweep_cases(oracle, shell):
     return cases
 
 
-class Terminal:
-    """A program on a terminal of its own, read until a mark."""
-
-    def __init__(self, argv, env, cwd):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(cwd)
-            os.execve(argv[0], argv, env)
-        self.seen = b""
-
-    def send(self, text):
-        data = text.encode()
-        while data:
-            written = os.write(self.fd, data[:512])
-            data = data[written:]
-
-    def wait_for(self, mark, timeout=20):
-        """What came before MARK; None if it did not come in time."""
-        deadline = time.monotonic() + timeout
-        mark = mark.encode()
-        while mark not in self.seen:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
-                return None
-            try:
-                self.seen += os.read(self.fd, 65536)
-            except OSError:
-                return None
-        before, _, self.seen = self.seen.partition(mark)
-        return before.decode(errors="replace")
-
-    def close(self):
-        os.close(self.fd)
-        os.waitpid(self.pid, 0)
-
-
 def keys(case):
     """The keys that type the line: a line feed inside it through
     quoted-insert (Ctrl-V), then the cursor moved back, then TAB."""
@@ -254,7 +215,7 @@ compadd() {{
   builtin compadd "$@"
 }}
 __sweep_done() {{ BUFFER=; print -n '{MARK}'; }}
-zle -N __sweep_done; bindkey '^X^Z' __sweep_done
+zle -N __sweep_done; bindkey '^X%' __sweep_done
 """)
     # zpty starts the interactive zsh; this one passes keys and output on.
     driver = work / "driver.zsh"
@@ -265,7 +226,7 @@ zpty -r s line '*{MARK}'
 print -n '{MARK}'
 while IFS= read -r -d $'\\0' keys; do
   : > {out}
-  zpty -w -n s "$keys"$'\\C-x\\C-z'
+  zpty -w -n s "$keys"$'\\C-x%'
   zpty -r s line '*{MARK}' || break
   print -rn -- "$(<{out})"
   print -n '{MARK}'

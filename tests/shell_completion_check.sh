@@ -1,35 +1,42 @@
 #!/usr/bin/env bash
 # Types into real interactive bash, zsh and fish sessions, run in tmux, and
-# reads what TAB completes: the subcommand and the option where the grammar
-# reads them, a boolean word after "--help=" or "-h=", the subcommand after
-# "--" while it is still to be selected and nothing once every word is
-# surplus; and that TAB after "p2f-cli p2f --help=" lists all twelve
-# boolean words.
-# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE
+# reads what TAB completes, with the completions asking PROGRAM (found on
+# PATH as p2f-cli, and through a path that holds a blank): the subcommand
+# and the option where the program takes them, a boolean word after
+# "--help=" or "-h=", the subcommand after "--", nothing where no word
+# makes a line the program takes; words quoted, in a quoted current word,
+# after a word that a shell would run ($(...)), which nothing runs; and
+# that TAB after "p2f-cli p2f --help=" lists all twelve boolean words.
+# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE PROGRAM
 set -u
 bash_file="$(realpath "$1")"
 zsh_dir="$(realpath "$2")"
 fish_file="$(realpath "$3")"
+program="$(realpath "$4")"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools completion tmux bash zsh fish
 
 work="$(mktemp -d)"
 socket="$work/tmux"
-trap 'timeout -k 1 10 tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'timeout -k 1 10 tmux -S "$socket" kill-server 2>/dev/null; sleep 0.3; rm -rf "$work" 2>/dev/null || rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/x y"
+ln -s "$program" "$work/bin/p2f-cli"
+ln -s "$program" "$work/x y/p2f-cli"
 
 # Every call to tmux has a time limit: a server that stops answering fails
 # the check instead of hanging it.
 tm() { timeout -k 1 10 tmux -S "$socket" "$@"; }
 
-# Waits until the last non-empty line of the pane is $2; true if it came.
+# Waits until the first line of the pane is $2 (a list of candidates may
+# follow it); true if it came.
 screen_shows() {
   local pane="$1" expected="$2" line
   for _ in $(seq 1 100); do
-    line="$(tm capture-pane -p -t "$pane" | sed '/^$/d' | tail -n 1)"
+    line="$(tm capture-pane -p -t "$pane" | sed '/^$/d' | head -n 1)"
     [ "$line" == "$expected" ] && return 0
     sleep 0.05
   done
-  echo "completion ($pane): the screen ends in '$line'"
+  echo "completion ($pane): the screen begins with '$line'"
   return 1
 }
 
@@ -37,19 +44,23 @@ screen_shows() {
 start() {
   local name="$1"
   shift
-  tm new-session -d -s "$name" -x 120 -y 20 \
-    env -i HOME="$work" TERM=xterm PATH=/usr/bin:/bin PS1='$ ' "$@"
+  tm new-session -d -s "$name" -x 120 -y 20 -c "$work" \
+    env -i HOME="$work" TERM=xterm PATH="$work/bin:/usr/bin:/bin" PS1='$ ' "$@"
 }
 
-# complete NAME TYPED EXPECTED: types TYPED and TAB, expects the line
-# "$ EXPECTED" (tmux drops the spaces that end a line), then clears it.
+# complete NAME TYPED EXPECTED: types TYPED and TAB on a clear screen,
+# expects the line "$ EXPECTED" (tmux drops the spaces that end a line),
+# then clears the line and the screen.
 complete_line() {
   local name="$1" typed="$2" expected="$3"
   tm send-keys -t "$name" -l "$typed"
   tm send-keys -t "$name" Tab
   screen_shows "$name" "\$ $expected"
   expect_status $? "completion ($name): '$typed' and TAB did not give '$expected'"
-  tm send-keys -t "$name" C-u
+  tm send-keys -t "$name" C-e C-u
+  sleep 0.1
+  tm send-keys -t "$name" C-l
+  screen_shows "$name" '$' >/dev/null || true
 }
 
 # lists_all NAME TYPED TABS: types TYPED and TAB as often as the shell needs
@@ -94,6 +105,18 @@ complete_all() {
   complete_line "$name" "p2f-cli -- p" "p2f-cli -- p2f"
   complete_line "$name" "p2f-cli -- p2f --" "p2f-cli -- p2f --"
   complete_line "$name" "p2f-cli x --v" "p2f-cli x --v"
+  # Nothing typed where only hyphen words can follow: their common start.
+  complete_line "$name" "p2f-cli p2f " "p2f-cli p2f -"
+  complete_line "$name" "p2f-cli p2f -h==Tr" "p2f-cli p2f -h==Tr"
+  complete_line "$name" "p2f-cli 'p2f' --v" "p2f-cli 'p2f' --version"
+  complete_line "$name" "p2f-cli '--' p" "p2f-cli '--' p2f"
+  complete_line "$name" "p2f-cli x 'a -h b' --h" "p2f-cli x 'a -h b' --help"
+  complete_line "$name" "./x\\ y/p2f-cli p2f --v" "./x\\ y/p2f-cli p2f --version"
+  complete_line "$name" 'p2f-cli p2f "-h=tr' 'p2f-cli p2f "-h=true"'
+  complete_line "$name" 'p2f-cli $(touch F) --h' 'p2f-cli $(touch F) --help'
+  [ ! -e "$work/F" ]
+  expect_status $? "completion ($name): TAB after \$(touch F) ran it"
+  rm -f "$work/F"
 }
 
 start bash bash --norc --noprofile -i

@@ -66,4 +66,5 @@ dpkg-deb -x "$(ls "$work"/out-a/p2f-cli-dbgsym_*.deb)" "$work/debug"
 debug_file="$(find "$work/debug/usr/lib/debug/.build-id" -name '*.debug' | head -n 1)"
 bash tests/hardening_check.sh "$work/root/usr/bin/p2f-cli" "$debug_file"
 bash tests/shell_completion_check.sh "$work/root/usr/share/bash-completion/completions/p2f-cli" \
-  "$work/root/usr/share/zsh/vendor-completions" "$work/root/usr/share/fish/vendor_completions.d/p2f-cli.fish"
+  "$work/root/usr/share/zsh/vendor-completions" "$work/root/usr/share/fish/vendor_completions.d/p2f-cli.fish" \
+  "$work/root/usr/bin/p2f-cli"
