@@ -171,16 +171,21 @@ _p2f_cli() {
   local LC_ALL=C
   local word typed="$2" kept=""
   _p2f_cli_words "$line" || return 0
-  local -a words=("${_p2f_cli_split[@]}")
-  local current=${words[-1]} count=$((${#words[@]} - 2))
+  local current=${_p2f_cli_split[-1]} count=$((${#_p2f_cli_split[@]} - 2))
   # readline replaces the end of the line that bash passes as $2: all of the
   # current word, or only what follows its last "=" where "=" breaks words,
-  # or what follows an open quote. The part before that stays as it is.
+  # or what follows an open quote. The part before that stays as it is:
+  # the words before the cursor stay in _p2f_cli_split, which a second
+  # reading would overwrite, so they are kept aside only where that is
+  # needed.
   local keep=$((${#line} - ${#typed}))
   [[ ${line:keep} == "$typed" && $keep -ge $_p2f_cli_start ]] || return 0
-  if ((keep > _p2f_cli_start)); then
-    _p2f_cli_words "${line:_p2f_cli_start:keep-_p2f_cli_start}" || return 0
+  kept=${line:_p2f_cli_start:keep-_p2f_cli_start}
+  if [[ $kept == *[\'\"\\\$]* ]]; then
+    local -a words=("${_p2f_cli_split[@]}")
+    _p2f_cli_words "$kept" || return 0
     kept=${_p2f_cli_split[-1]}
+    _p2f_cli_split=("${words[@]}")
   fi
   local -a candidates=()
   if [[ $current =~ ^-+(help|h)= ]]; then
@@ -197,11 +202,11 @@ _p2f_cli() {
   fi
   COMPREPLY=()
   if ((${#candidates[@]})); then
-    _p2f_cli_offer "${words[0]}" "$kept" "${candidates[@]}" -- "${words[@]:1:count}"
+    _p2f_cli_offer "${_p2f_cli_split[0]}" "$kept" "${candidates[@]}" -- "${_p2f_cli_split[@]:1:count}"
   fi
   # With nothing typed and no plain word to follow, the hyphen words.
   if [[ -z $current && ${#COMPREPLY[@]} -eq 0 ]]; then
-    _p2f_cli_offer "${words[0]}" "" --help -h --version -- "${words[@]:1:count}"
+    _p2f_cli_offer "${_p2f_cli_split[0]}" "" --help -h --version -- "${_p2f_cli_split[@]:1:count}"
   fi
   return 0
 }
