@@ -36,6 +36,7 @@ _p2f_cli_words() {
   fi
   if [[ -n $quote ]]; then
     IFS=$' \t\n'
+    # shellcheck disable=SC2206 # split at blanks on purpose, globbing off (set -f)
     _p2f_cli_split=($line)
     [[ -n $line && $line != *[$' \t\n'] ]] || _p2f_cli_split+=("")
     _p2f_cli_start=$((${#line} - ${#_p2f_cli_split[-1]}))
@@ -70,6 +71,7 @@ _p2f_cli_words() {
   cut=${cut//$'\t'/$'\37\t\37'}
   cut=${cut//$'\n'/$'\37\n\37'}
   IFS=$'\37'
+  # shellcheck disable=SC2206 # split at the marks on purpose, globbing off (set -f)
   local -a pieces=($cut)
   local piece word="" ansi="" quote="" inword="" escaped="" dollar="" offset=0 first
   for piece in "${pieces[@]}"; do

@@ -113,6 +113,7 @@ complete_all() {
   complete_line "$name" "p2f-cli x 'a -h b' --h" "p2f-cli x 'a -h b' --help"
   complete_line "$name" "./x\\ y/p2f-cli p2f --v" "./x\\ y/p2f-cli p2f --version"
   complete_line "$name" 'p2f-cli p2f "-h=tr' 'p2f-cli p2f "-h=true"'
+  # shellcheck disable=SC2016 # the words as typed, which nothing may run
   complete_line "$name" 'p2f-cli $(touch F) --h' 'p2f-cli $(touch F) --help'
   [ ! -e "$work/F" ]
   expect_status $? "completion ($name): TAB after \$(touch F) ran it"
