@@ -9,9 +9,10 @@
 # word can follow; and after a word that names p2f's option (hyphens, then
 # help or h, then "="), the twelve boolean words. No file names anywhere.
 
-# Whether the program takes the words before the cursor followed by WORD.
-function __p2f_cli_accepts -a word
-    command $__p2f_cli_name $__p2f_cli_before $word </dev/null >/dev/null 2>&1
+# Whether the program takes the words before the cursor followed by WORD:
+# it reads the caller's name and before (--no-scope-shadowing).
+function __p2f_cli_accepts --no-scope-shadowing
+    command $name $before $argv[1] </dev/null >/dev/null 2>&1
 end
 
 # Whether WORD begins with PREFIX, compared as text, not as a pattern.
@@ -37,9 +38,9 @@ function __p2f_cli_complete
     # the redirections, so no such start is tried: the program must be
     # found, and the words must fit well within the kernel's limits (a
     # quarter of ARG_MAX in all, 128 KiB for one word).
-    set -g __p2f_cli_name $words[1]
-    set -g __p2f_cli_before $words[2..-1]
-    command -q -- "$__p2f_cli_name"; or return
+    set -l name $words[1]
+    set -l before $words[2..-1]
+    command -q -- "$name"; or return
     set -q __p2f_cli_arg_max[1]
     or set -g __p2f_cli_arg_max (command getconf ARG_MAX 2>/dev/null; or echo 131072)
     test (string length -- "$words") -lt (math "$__p2f_cli_arg_max / 4 - 9 * "(count $words) - 64)
@@ -65,7 +66,6 @@ function __p2f_cli_complete
             __p2f_cli_accepts $word; and set -a offered $word
         end
     end
-    set -e __p2f_cli_before
     printf '%s\n' $offered
 end
 
