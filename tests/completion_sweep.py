@@ -103,7 +103,7 @@ ROWS = [
     ("a quoted current word", "bash zsh fish", 'p2f-cli p2f "-h=', 0,
      " ".join("-h=" + w for w in BOOLEAN_WORDS)),
     ("a value with a second =", "bash zsh fish", "p2f-cli p2f --help=x=Tr", 0, ""),
-    ("the cursor inside a word", "bash", "p2f-cli p2f --hxyz", 3, "--help"),
+    ("the cursor inside a word", "bash zsh", "p2f-cli p2f --hxyz", 3, "--help"),
     ("nothing is run", "bash zsh fish", "p2f-cli $(touch F) ", 0, "--help -h"),
 ]
 
