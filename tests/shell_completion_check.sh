@@ -51,9 +51,11 @@ start() {
 # complete NAME TYPED EXPECTED: types TYPED and TAB on a clear screen,
 # expects the line "$ EXPECTED" (tmux drops the spaces that end a line),
 # then clears the line and the screen.
+# With BACK, the cursor is first moved that many characters to the left.
 complete_line() {
-  local name="$1" typed="$2" expected="$3"
+  local name="$1" typed="$2" expected="$3" back="${4:-0}"
   tm send-keys -t "$name" -l "$typed"
+  for _ in $(seq 1 "$back"); do tm send-keys -t "$name" Left; done
   tm send-keys -t "$name" Tab
   screen_shows "$name" "\$ $expected"
   expect_status $? "completion ($name): '$typed' and TAB did not give '$expected'"
@@ -115,6 +117,11 @@ complete_all() {
   complete_line "$name" 'p2f-cli p2f "-h=tr' 'p2f-cli p2f "-h=true"'
   # shellcheck disable=SC2016 # the words as typed, which nothing may run
   complete_line "$name" 'p2f-cli $(touch F) --h' 'p2f-cli $(touch F) --help'
+  # The word completed as typed up to the cursor, the rest kept after it
+  # (fish matches the whole word, and offers nothing there).
+  if [ "$name" != fish ]; then
+    complete_line "$name" "p2f-cli p2f --hxyz" "p2f-cli p2f --helpxyz" 3
+  fi
   [ ! -e "$work/F" ]
   expect_status $? "completion ($name): TAB after \$(touch F) ran it"
   rm -f "$work/F"
