@@ -83,13 +83,15 @@ endif()
 # libc++ records in its __config_site whether it was built for musl; Debian
 # builds it for glibc, and from libc++ 21 on the setting is a 0 that a -D
 # cannot override. A __config_site of the build's own stands in front of
-# libc++'s, takes it in and says musl.
+# libc++'s, takes it in and says musl. It is written only when its content
+# changes, so that configuring again rebuilds nothing.
 set(P2F_LIBCXX_OVERLAY ${CMAKE_BINARY_DIR}/libcxx-musl)
-file(WRITE ${P2F_LIBCXX_OVERLAY}/__config_site
-     "// Made by cmake/musl-static-pie.cmake: libc++'s settings, for musl.\n"
-     "#include_next <__config_site>\n"
-     "#undef _LIBCPP_HAS_MUSL_LIBC\n"
-     "#define _LIBCPP_HAS_MUSL_LIBC 1\n")
+file(CONFIGURE OUTPUT ${P2F_LIBCXX_OVERLAY}/__config_site @ONLY CONTENT
+     "// Made by cmake/musl-static-pie.cmake: libc++'s settings, for musl.
+#include_next <__config_site>
+#undef _LIBCPP_HAS_MUSL_LIBC
+#define _LIBCPP_HAS_MUSL_LIBC 1
+")
 
 string(JOIN " " P2F_MUSL_COMPILE_FLAGS
   -nostdinc -nostdinc++
