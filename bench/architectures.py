@@ -24,14 +24,13 @@ Usage: bench/architectures.py [--check] ARCH...
 """
 
 import argparse
-import os
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from compare import ROOT, build_musl_floors, floor_answer, relocation_count, run, stripped_size
+from compare import ROOT, build_musl_floors, floor_answer, relocation_count, stripped_size
 
 MAPPED_TARGET = 64 * 1024
 PAGE = 4096
@@ -65,7 +64,8 @@ def emulator(arch):
     for name in (f"qemu-{QEMU[arch]}-static", f"qemu-{QEMU[arch]}"):
         qemu = shutil.which(name)
         if qemu:
-            usage = subprocess.run([qemu, "-h"], stdout=subprocess.PIPE, text=True, check=False).stdout
+            usage = subprocess.run([qemu, "-h"], stdout=subprocess.PIPE, text=True,
+                                   check=False).stdout
             return [qemu, "-one-insn-per-tb" if "-one-insn-per-tb" in usage else "-singlestep"]
     sys.exit(f"architectures: no qemu-{QEMU[arch]}; install the Debian package qemu-user-static")
 
@@ -73,7 +73,8 @@ def emulator(arch):
 def instructions(qemu, binary, argv):
     with tempfile.NamedTemporaryFile() as log:
         # The failure outcome ends with 255: only the count is wanted here.
-        subprocess.run(["env", "-i", *qemu, "-d", "nochain,exec", "-D", log.name, str(binary), *argv],
+        subprocess.run(["env", "-i", *qemu, "-d", "nochain,exec", "-D", log.name, str(binary),
+                        *argv],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         count = sum(1 for line in open(log.name, "rb") if line.startswith(b"Trace"))
     if count == 0:
@@ -128,10 +129,12 @@ def main():
         ok = mapped <= MAPPED_TARGET
         if not ok:
             missed.append(arch)
-        rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{stripped_size(program, workdir, strip):,}",
+        size = stripped_size(program, workdir, strip)
+        rows.append((arch, f"{mapped:,}", f"{floor_mapped:,}", f"{size:,}",
                      f"{relocation_count(program)}", *counts, "met" if ok else "MISSED"))
 
-    print("Instructions under qemu-user (one instruction per block, -d nochain,exec), empty environment:")
+    print("Instructions under qemu-user (one instruction per block, -d nochain,exec), "
+          "empty environment:")
     print("the program / the musl floor that only writes its answer.")
     print()
     print("| architecture | mapped bytes | floor's | stripped file, bytes | relocations "

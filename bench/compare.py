@@ -110,7 +110,8 @@ def c_literal(data: bytes) -> str:
 
 
 def compile_c(compiler, source, binary, flags=()):
-    run([compiler, "-O2", "-Wall", "-Wextra", *flags, str(ROOT / "bench" / source), "-o", str(binary)])
+    run([compiler, "-O2", "-Wall", "-Wextra", *flags, str(ROOT / "bench" / source),
+         "-o", str(binary)])
     return binary
 
 
@@ -142,9 +143,11 @@ def build_floors(answers, workdir):
         defines = floor_defines(header, fd, status)
         calls.append(f'p2f_floor({name}-musl "{header}" {fd} {status})\n')
         floors[name] = {
-            "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none", [*BARE_FLAGS, *defines]),
+            "none": compile_c("gcc", "floor_bare.c", workdir / f"{name}-none",
+                              [*BARE_FLAGS, *defines]),
             "musl": workdir / "musl" / f"{name}-musl",
-            "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc", ["-static", *defines]),
+            "glibc": compile_c("gcc", "floor_writer.c", workdir / f"{name}-glibc",
+                               ["-static", *defines]),
         }
     build_musl_floors(calls, workdir / "musl")
     return floors
@@ -170,7 +173,8 @@ def instructions(binary, argv, big_stack=False):
     difference take the same limit."""
     with tempfile.NamedTemporaryFile() as out:
         done = subprocess.run(
-            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", str(binary)] + argv,
+            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", str(binary)]
+            + argv,
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
             preexec_fn=raise_stack_limit if big_stack else None)
         for line in done.stderr.splitlines():
@@ -205,7 +209,8 @@ def stripped_size(binary, workdir, strip="strip"):
 def relocation_count(binary):
     listing = subprocess.run(["readelf", "-rW", str(binary)], check=True, capture_output=True,
                              text=True).stdout
-    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
+    return sum(1 for line in listing.splitlines()
+               if line[:1] in "0123456789abcdef" and " R_" in line)
 
 
 def write_chart(path, chart, peer_us):
@@ -252,15 +257,16 @@ def main():
     # overlay, say) than the floors.
     program = workdir / "p2f-cli"
     run(["install", "-m", "755", str(PROGRAM), str(program)])
-    tools = {name: compile_c("gcc", f"{name}.c", workdir / name) for name in ("spawn_timer", "peak_rss")}
+    tools = {name: compile_c("gcc", f"{name}.c", workdir / name)
+             for name in ("spawn_timer", "peak_rss")}
     outcomes = {
         "parsed, p2f --help=true": ["p2f", "--help=true"],
         "help, -h": ["-h"],
         "failure, p2f --help=yes": ["p2f", "--help=yes"],
     }
     names = {label: f"floor{i}" for i, label in enumerate(outcomes)}
-    built = build_floors({names[label]: argv for label, argv in outcomes.items()} | {"floor_nil": []},
-                         workdir)
+    lines = {names[label]: argv for label, argv in outcomes.items()}
+    built = build_floors(lines | {"floor_nil": []}, workdir)
     floors = {label: built[names[label]] for label in outcomes}
 
     # (measure, p2f-cli, none, musl, glibc, p2f-cli / none, target, verdict)
@@ -281,7 +287,8 @@ def main():
 
     def add(measure, mine, by_floor, target_text, verdict, fmt="{:,.0f}"):
         ratio = mine / by_floor["none"] if by_floor["none"] else float("inf")
-        rows.append((measure, fmt.format(mine), *(fmt.format(by_floor[k]) for k in ("none", "musl", "glibc")),
+        floor_cells = (fmt.format(by_floor[k]) for k in ("none", "musl", "glibc"))
+        rows.append((measure, fmt.format(mine), *floor_cells,
                      f"{ratio:.3f}", target_text, verdict))
 
     for label, argv in outcomes.items():
@@ -319,8 +326,8 @@ def main():
     peers = {name: path for name, path in PEERS.items() if os.access(path, os.X_OK)}
     peer_us = {}
     for name, path in peers.items():
-        pair = spawn_rounds(tools, [program, pathlib.Path(path)], ["p2f"] if "true" in name else ["x"],
-                            options.rounds)
+        argv = ["p2f"] if "true" in name else ["x"]
+        pair = spawn_rounds(tools, [program, pathlib.Path(path)], argv, options.rounds)
         peer_us[name] = pair[1]["median_seconds"] * 1e6
     write_chart(options.chart, chart, peer_us)
 
@@ -335,11 +342,13 @@ def main():
     add("peak RSS KiB, no tokens", mine, by_floor, f"{target} (here +{above_musl})",
         report("peak memory with no tokens, KiB above the musl floor", f"+{above_musl}", target))
     many = ["p2f"] + ["-h=1"] * TOKENS
+    walk_defines = floor_defines(*floor_answer("walk", many, workdir))
     walker = compile_c("gcc", "floor_bare.c", workdir / "walker",
-                       [*BARE_FLAGS, "-DFLOOR_WALK", *floor_defines(*floor_answer("walk", many, workdir))])
+                       [*BARE_FLAGS, "-DFLOOR_WALK", *walk_defines])
     mine = peak_kilobytes(tools, program, many, runs=5)
     walked = peak_kilobytes(tools, walker, many, runs=5)
-    rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}", f"{walked:,}", "", "",
+    rows.append((f"peak RSS KiB, {TOKENS:,} tokens (floor walks them)", f"{mine:,}",
+                 f"{walked:,}", "", "",
                  f"{mine / walked:.3f}", "<= 1.10x none",
                  report(f"peak memory with {TOKENS:,} tokens, against the floor that walks them",
                         f"{mine / walked:.3f}", "<= 1.10")))
@@ -362,7 +371,8 @@ def main():
         per_token[("option", count)] = (
             instructions(PROGRAM, options_line, big) - instructions(PROGRAM, ["p2f"], big)) / count
         per_token[("surplus", count)] = (
-            instructions(PROGRAM, surplus_line, big) - instructions(PROGRAM, ["p2f", "x"], big)) / count
+            instructions(PROGRAM, surplus_line, big)
+            - instructions(PROGRAM, ["p2f", "x"], big)) / count
     for kind in ("option", "surplus"):
         for count in counts:
             value = per_token[(kind, count)]
@@ -371,17 +381,20 @@ def main():
                                enforced(measure, value <= PER_TOKEN_TARGET[kind])))
         growth = per_token[(kind, MOST_TOKENS)] / per_token[(kind, TOKENS)]
         measure = f"per-{kind}-token cost at {MOST_TOKENS:,} / at {TOKENS:,}"
-        token_rows.append((measure, f"{growth:.3f}", "<= 1.05 (linear)", enforced(measure, growth <= 1.05)))
+        token_rows.append((measure, f"{growth:.3f}", "<= 1.05 (linear)",
+                           enforced(measure, growth <= 1.05)))
 
     cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                 if line.startswith("model name")), platform.processor())
     print(f"Machine: {cpu}, {os.cpu_count()} cores, Linux {platform.release()}")
     print(f"Command: bench/compare.py --rounds {options.rounds}")
-    print(f"Timed natively, on this machine's own architecture ({platform.machine()}); the programs of "
+    print(f"Timed natively, on this machine's own architecture ({platform.machine()}); "
+          "the programs of "
           "other architectures would run under an emulator, where time means nothing: "
           "bench/architectures.py counts their instructions instead.")
     print()
-    print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none | target | verdict |")
+    print("| measure | p2f-cli | floor: none | floor: musl | floor: glibc | p2f-cli / none "
+          "| target | verdict |")
     print("|---|---|---|---|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
@@ -407,7 +420,8 @@ def main():
         print(f"  {measure}: {figure} (target {target})")
 
     if options.check and missed:
-        print(f"\ncompare: {len(missed)} enforced target(s) missed: {', '.join(missed)}", file=sys.stderr)
+        print(f"\ncompare: {len(missed)} enforced target(s) missed: {', '.join(missed)}",
+              file=sys.stderr)
         return 1
     return 0
 

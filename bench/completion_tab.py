@@ -41,16 +41,20 @@ def setup(shell, completions):
         return ([SHELLS["bash"], "--norc", "--noprofile", "-i"],
                 f"PS1=; bind 'set bell-style none'; source {completions / 'p2f-cli.bash'}; "
                 f"bind -x '\"\\C-x%\": printf \"{MARK_ESCAPED}\"'; "
-                "bind -x '\"\\C-x&\": READLINE_LINE=$(<line); READLINE_POINT=${#READLINE_LINE}'\n", "\x05\x15")
+                "bind -x '\"\\C-x&\": READLINE_LINE=$(<line); READLINE_POINT=${#READLINE_LINE}'\n",
+                "\x05\x15")
     if shell == "zsh":
         return ([SHELLS["zsh"], "-f", "-i"],
-                f"PS1=; unsetopt beep; fpath=({completions} $fpath); autoload -Uz compinit; compinit -u -D; "
+                f"PS1=; unsetopt beep; fpath=({completions} $fpath); "
+                "autoload -Uz compinit; compinit -u -D; "
                 f"__done() {{ print -n '{MARK_ESCAPED}' }}; zle -N __done; bindkey '^X%' __done; "
-                "__load() { BUFFER=$(<line); CURSOR=$#BUFFER }; zle -N __load; bindkey '^X&' __load\n", "\x15")
+                "__load() { BUFFER=$(<line); CURSOR=$#BUFFER }; zle -N __load; "
+                "bindkey '^X&' __load\n", "\x15")
     return ([SHELLS["fish"], "--no-config", "-i"],
             f"function fish_prompt; end; set -g fish_autosuggestion_enabled 0; "
             f"source {completions / 'p2f-cli.fish'}; bind \\cx% 'printf \"{MARK_ESCAPED}\"'; "
-            "bind \\cx\\& 'commandline -r -- (string collect < line); commandline -f end-of-line'\n", "\x03")
+            "bind \\cx\\& 'commandline -r -- (string collect < line); "
+            "commandline -f end-of-line'\n", "\x03")
 
 
 def line(words, cursor, quoted):
@@ -100,15 +104,18 @@ def main():
     if args.rounds < 5:
         parser.error("--rounds: at least 5")
     completions = pathlib.Path(args.completions).resolve()
-    lines = [(words, cursor, quoted) for quoted in (False, True) for cursor in ("after -h=", "on an empty word")
-             for words in (10, 100, 1000)]
-    print(f"one TAB, median of {args.rounds}, on {len(os.sched_getaffinity(0))} cores; completions: {completions}")
+    lines = [(words, cursor, quoted) for quoted in (False, True)
+             for cursor in ("after -h=", "on an empty word") for words in (10, 100, 1000)]
+    print(f"one TAB, median of {args.rounds}, on {len(os.sched_getaffinity(0))} cores; "
+          f"completions: {completions}")
     with tempfile.TemporaryDirectory(prefix="p2f-tab-") as scratch:
         work = pathlib.Path(scratch)
         (work / "bin").mkdir()
         (work / "bin" / "p2f-cli").symlink_to(pathlib.Path(args.program).resolve())
-        env = {"HOME": str(work), "TERM": "xterm", "PATH": f"{work / 'bin'}:/usr/bin:/bin", "LANG": "C.UTF-8"}
-        results = {shell: time_tabs(shell, completions, env, work, args.rounds, lines) for shell in args.shells}
+        env = {"HOME": str(work), "TERM": "xterm", "PATH": f"{work / 'bin'}:/usr/bin:/bin",
+               "LANG": "C.UTF-8"}
+        results = {shell: time_tabs(shell, completions, env, work, args.rounds, lines)
+                   for shell in args.shells}
     print(f"{'words':>6} {'cursor':<17} {'quoted':<7}" + "".join(f"{s:>9}" for s in args.shells))
     for key in lines:
         words, cursor, quoted = key

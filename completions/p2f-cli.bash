@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bash completion for p2f-cli. The program is the one judge of its command
 # line: a word is offered only where the program, run with the words before
 # the cursor and that word, exits with status 0. This file holds only the

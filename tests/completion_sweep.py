@@ -89,7 +89,8 @@ BLANK_PATH = Word("blank in path", "./x\\ y/p2f-cli", "./x y/p2f-cli")
 # shells, the line as typed, where the cursor stands counted back from the
 # end, the words that must be offered).
 ROWS = [
-    ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli p2f ", 0, "--help -h --version"),
+    ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli p2f ", 0,
+     "--help -h --version"),
     ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli x ", 0, "--help -h"),
     ("a value holding =", "bash zsh fish", "p2f-cli p2f -h==Tr", 0, ""),
     ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' ", 0, "--help -h --version"),
@@ -97,7 +98,8 @@ ROWS = [
     ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' -", 0, "--help -h --version"),
     ("earlier words quoted", "bash zsh fish", "p2f-cli '--' p", 0, "p2f"),
     ("quoted words split at blanks", "bash zsh fish", "p2f-cli x 'a -h b' ", 0, "--help -h"),
-    ("a blank in the program's path", "bash zsh fish", "./x\\ y/p2f-cli p2f ", 0, "--help -h --version"),
+    ("a blank in the program's path", "bash zsh fish", "./x\\ y/p2f-cli p2f ", 0,
+     "--help -h --version"),
     ("a line feed inside a word", "bash zsh", "p2f-cli 'y\n-h' ", 0, "--help -h"),
     ("a line feed inside a word", "fish", "p2f-cli y\\n-h ", 0, "--help -h"),
     ("a quoted current word", "bash zsh fish", 'p2f-cli p2f "-h=', 0,
@@ -194,13 +196,15 @@ def bash_words(case, record):
 def run_bash(completions, cases, env, work, breaks):
     out = work / "bash.out"
     setup = (f"bind 'set bell-style none'; PS1=; source {completions / 'p2f-cli.bash'}; "
-             "__sweep_f=$(complete -p p2f-cli); __sweep_f=${__sweep_f#*-F }; __sweep_f=${__sweep_f%% *}; "
-             "__sweep() { \"$__sweep_f\" \"$@\"; printf '%s\\0' \"$2\" \"${COMPREPLY[@]}\" >" + str(out) +
-             f"; printf '{MARK_ESCAPED}'; }}; complete -F __sweep p2f-cli; ")
+             "__sweep_f=$(complete -p p2f-cli); __sweep_f=${__sweep_f#*-F }; "
+             "__sweep_f=${__sweep_f%% *}; "
+             "__sweep() { \"$__sweep_f\" \"$@\"; "
+             f"printf '%s\\0' \"$2\" \"${{COMPREPLY[@]}}\" >{out}; "
+             f"printf '{MARK_ESCAPED}'; }}; complete -F __sweep p2f-cli; ")
     if not breaks:
         setup += "COMP_WORDBREAKS=${COMP_WORDBREAKS//=}; "
-    return drive([SHELLS["bash"], "--norc", "--noprofile", "-i"], setup, cases, env, work, out, bash_words,
-                 "\x05\x15")
+    return drive([SHELLS["bash"], "--norc", "--noprofile", "-i"], setup, cases, env, work, out,
+                 bash_words, "\x05\x15")
 
 
 def run_zsh(completions, cases, env, work):
@@ -274,8 +278,8 @@ def run_fish(completions, cases, env, work):
               f"    printf '%s\\0' (complete -C $line | string replace -r '\\t.*' '')\n"
               f"    printf '{MARK}'\n"
               f"end < {lines}\n")
-    done = subprocess.run([SHELLS["fish"], "--no-config", "-c", script], env=env, cwd=work, capture_output=True,
-                          text=True, check=False, timeout=600)
+    done = subprocess.run([SHELLS["fish"], "--no-config", "-c", script], env=env, cwd=work,
+                          capture_output=True, text=True, check=False, timeout=600)
     records = done.stdout.split(MARK)[: len(cases)]
     got = [{w for w in r.split("\0") if w} for r in records]
     if done.stderr:
@@ -310,7 +314,8 @@ def main():
                 for blank_path in (False, True):
                     part = [c for c in cases if c.blank_path == blank_path]
                     path = (f"{work / 'bin'}:" if not blank_path else "") + str(work / "tools")
-                    env = {"HOME": str(work), "TERM": "xterm", "PATH": path, "X": "p2f", "LANG": "C.UTF-8"}
+                    env = {"HOME": str(work), "TERM": "xterm", "PATH": path, "X": "p2f",
+                           "LANG": "C.UTF-8"}
                     if shell == "bash":
                         offered = run_bash(completions, part, env, work, breaks)
                     elif shell == "zsh":
@@ -324,11 +329,13 @@ def main():
                     wrong.append((Case("$(touch F) ran", "", set()), {"F"}))
                     (work / "F").unlink()
                 failures += len(wrong)
-                print(f"{title}: {len(got) - len(wrong)} of {len(got)} lines offer what the program accepts")
+                print(f"{title}: {len(got) - len(wrong)} of {len(got)} lines offer "
+                      "what the program accepts")
                 for case, offered in wrong[:12]:
-                    shown = "nothing came" if offered is None else " ".join(sorted(offered)) or "nothing"
-                    print(f"  {case.label}: {case.typed!r}: wanted {' '.join(sorted(case.expected)) or 'nothing'},"
-                          f" got {shown}")
+                    shown = ("nothing came" if offered is None
+                             else " ".join(sorted(offered)) or "nothing")
+                    wanted = " ".join(sorted(case.expected)) or "nothing"
+                    print(f"  {case.label}: {case.typed!r}: wanted {wanted}, got {shown}")
     return 1 if failures else 0
 
 

@@ -33,6 +33,7 @@ if [ "${1:-}" = --file-only ]; then
 fi
 program="$1"
 symbols="${2:-$1}"
+# shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools hardening readelf nm
 

@@ -5,6 +5,7 @@
 set -u
 page="$1"
 program="$2"
+# shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
 require_tools manpage groff mandoc

@@ -8,6 +8,7 @@ set -uo pipefail
 program="$1"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
+# shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 # The debug build links libstdc++.so for its library assertions. From GCC 13
 # on, that library sets aside a pool for exceptions with one allocation at

@@ -19,7 +19,8 @@ import sys
 import tempfile
 import threading
 
-TREE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
+TREE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1
+                    else pathlib.Path(__file__).parent.parent).resolve()
 FAILURE = (b"Usage: p2f-cli p2f [--help]\n"
            b'error: error processing --help=yes: booleanFromWord: parsing "yes": invalid syntax\n')
 STEPS = [
@@ -53,8 +54,8 @@ def on_terminal(copy, *args):
 
     reader = threading.Thread(target=drain)
     reader.start()
-    done = subprocess.run([str(copy / "run"), *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=secondary, timeout=900, check=False)
+    done = subprocess.run([str(copy / "run"), *args], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=secondary, timeout=900, check=False)
     os.close(secondary)
     reader.join()
     os.close(primary)
@@ -64,8 +65,8 @@ def on_terminal(copy, *args):
 def redirected(copy, *args):
     """./run ARGS 2>err >out: its status and the two files' bytes."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run([str(copy / "run"), *args], stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                timeout=900, check=False).returncode
+        status = subprocess.run([str(copy / "run"), *args], stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=err, timeout=900, check=False).returncode
         out.seek(0)
         err.seek(0)
         return status, out.read(), err.read()
@@ -84,13 +85,15 @@ def main():
         status, out, lines = on_terminal(copy, "p2f", "--help=yes")
         expect("a run on a current build, on a terminal: status", status, 255)
         expect("a run on a current build, on a terminal: standard output", out, b"")
-        expect("a run on a current build, on a terminal: what it shows", lines, FAILURE.splitlines())
+        expect("a run on a current build, on a terminal: what it shows", lines,
+               FAILURE.splitlines())
 
         (copy / "app" / "main.cpp").touch()
         expect("a run that rebuilds, into files", redirected(copy, "p2f"), (0, b"&{false}\n", b""))
 
         shutil.rmtree(copy / "build")
-        expect("a first run, into files", redirected(copy, "p2f", "--help=yes"), (255, b"", FAILURE))
+        expect("a first run, into files", redirected(copy, "p2f", "--help=yes"),
+               (255, b"", FAILURE))
 
     if failures:
         print("\n".join(failures), file=sys.stderr)

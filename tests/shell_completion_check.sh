@@ -13,6 +13,7 @@ bash_file="$(realpath "$1")"
 zsh_dir="$(realpath "$2")"
 fish_file="$(realpath "$3")"
 program="$(realpath "$4")"
+# shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools completion tmux bash zsh fish
 
@@ -78,7 +79,7 @@ lists_all() {
   done
   for _ in $(seq 1 40); do
     sleep 0.05
-    screen="$(tm capture-pane -p -t "$name" | tr -s ' \t' '\n\n' | sed 's/^-*h\(elp\)*=//')"
+    screen="$(tm capture-pane -p -t "$name" | tr -s '[:blank:]' '\n' | sed 's/^-*h\(elp\)*=//')"
     missing=""
     for word in 1 t T TRUE true True 0 f F FALSE false False; do
       grep -qx -- "$word" <<<"$screen" || missing+=" $word"

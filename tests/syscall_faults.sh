@@ -5,6 +5,7 @@
 # Usage: syscall_faults.sh PROGRAM
 set -u
 program="$1"
+# shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools "syscall faults" strace timeout readelf prlimit
 
@@ -17,6 +18,7 @@ ln -s "$(cd "$(dirname "$program")" && pwd)/$(basename "$program")" "$work/p2f-c
 # that answers, the answer, the status), not from the program: those marked
 # for this table, one of each kind. The long failure's report is larger
 # than the program's output buffer, so it leaves in several writes.
+# shellcheck source=tests/support/outcomes.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
 load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
 outcomes=("${faulted_outcomes[@]}")
@@ -84,9 +86,7 @@ check() {
 
 # fault set                                                        | what arrives | outcomes
 while IFS='|' read -r faults arrives only; do
-  faults="$(echo $faults)"
-  arrives="$(echo $arrives)"
-  only="$(echo $only)"
+  squeeze faults arrives only
   [ -n "$faults" ] || continue
   for outcome in ${only:-"${outcomes[@]}"}; do
     check "$faults" "$outcome" "$arrives"
@@ -135,8 +135,7 @@ TABLE
 # would take at least as much as they last.
 # faults                                               | pauses, ms
 while IFS='|' read -r faults pauses; do
-  faults="$(echo $faults)"
-  pauses="$(echo $pauses)"
+  squeeze faults pauses
   [ -n "$faults" ] || continue
   check "$faults" parsed whole
   [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]
@@ -227,9 +226,7 @@ done
 # stream on a pipe whose reader has closed.
 # start   | faults                         | ends by
 while IFS='|' read -r start faults ends_by; do
-  start="$(echo $start)"
-  faults="$(echo $faults)"
-  ends_by="$(echo $ends_by)"
+  squeeze start faults ends_by
   [ -n "$start" ] || continue
   for outcome in "${outcomes[@]}"; do
     outcome_arguments "$outcome"

@@ -23,7 +23,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 [ $# -gt 0 ] || set -- arm64 armel armhf i386 ppc64el riscv64 s390x
+# shellcheck source=tests/support/report.sh
 source tests/support/report.sh
+# shellcheck source=tests/support/outcomes.sh
 source tests/support/outcomes.sh
 load_outcomes tests/expected
 

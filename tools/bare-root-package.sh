@@ -33,8 +33,17 @@ command -v mmdebstrap >/dev/null || {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
 } >&2
 
+# The roots made (bare_root names each in a variable of its own).
 roots=()
-trap 'for r in "${roots[@]}"; do umount -R "$r" 2>/dev/null || true; rm -rf "$r"; done' EXIT
+root='' foreign=''
+remove_roots() {
+  local made
+  for made in "${roots[@]}"; do
+    umount -R "$made" 2>/dev/null || true
+    rm -rf "$made"
+  done
+}
+trap remove_roots EXIT
 # bare_root VARIABLE MMDEBSTRAP_OPTION...: makes a bare root of the suite
 # and names it in VARIABLE.
 bare_root() {
@@ -51,6 +60,7 @@ bare_root() {
 # in_root ROOT COMMAND: runs COMMAND with bash in the clone, in the root, in
 # a private mount and PID namespace.
 in_root() {
+  # shellcheck disable=SC2016 # the inner script's own arguments, expanded in the namespace
   unshare --mount --pid --fork --kill-child bash -c '
     root=$1
     mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys"

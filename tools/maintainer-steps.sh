@@ -25,6 +25,7 @@ export DEBIAN_FRONTEND=noninteractive
 steps="${1:-all}"
 host=()
 if [ "$steps" = build ]; then
+  # shellcheck disable=SC2054 # -P takes the build profiles as one comma-separated word
   host=(-a "${2:?usage: tools/maintainer-steps.sh build ARCH}" -Pcross,nocheck)
   dpkg --add-architecture "$2"
 fi

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the shell runners: reads the table of outcomes
 # (tests/expected/outcomes.tsv) into
 #   outcomes              the names, in the table's order;
@@ -16,7 +17,7 @@ unescape() {
     rest="${text#*\\}"
     case "$rest" in
       n*) out+=$'\n' ;;
-      \\*) out+='\' ;;
+      \\*) out+="\\" ;;
       *) echo "outcomes: an unknown escape in '$1'" >&2; return 1 ;;
     esac
     text="${rest:1}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the shell checks: counts checks and ends with the closing line
 # "N passed, N failed" and a status to match.
 passes=0
@@ -16,6 +17,16 @@ expect_status() {
   local status="$1"
   shift
   if [ "$status" -eq 0 ]; then pass; else fail "$@"; fi
+}
+
+# squeeze VARIABLE...: trims each VARIABLE and squeezes its blanks to single
+# spaces: a table's cells, padded for the eye.
+squeeze() {
+  local name words
+  for name; do
+    read -ra words <<<"${!name}"
+    printf -v "$name" %s "${words[*]}"
+  done
 }
 
 finish() {
