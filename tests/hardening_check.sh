@@ -58,8 +58,7 @@ require_tools hardening "$objdump"
 
 headers="$(readelf -lW "$program")"
 type="$(readelf -h "$program" | awk '/Type:/ {print $2}')"
-[ "$type" == DYN ]
-expect_status $? "hardening: of ELF type $type, not a position-independent program"
+expect "hardening: of ELF type $type, not a position-independent program" [ "$type" == DYN ]
 ! grep -q INTERP <<<"$headers"
 expect_status $? "hardening: the program asks for a program interpreter"
 relocations="$(readelf -rW "$program")"
@@ -82,9 +81,8 @@ else
       odd+="$offset $type (in ${place:-no section})"$'\n'
     fi
   done < <(grep -E '^[0-9a-f]+ ' <<<"$relocations")
-  [ -z "$odd" ]
-  expect_status $? "hardening: relocations other than relative ones into .got, .toc or .data:
-$odd"
+  expect "hardening: relocations other than relative ones into .got, .toc or .data:
+$odd" [ -z "$odd" ]
   echo "hardening: $(grep -c "$relocation" <<<"$relocations") relative relocations ($machine), all into .got, .toc or .data"
 fi
 grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$headers"
@@ -99,15 +97,15 @@ rodata_flags="$(awk '
   h && /^ +[A-Z_]+ +0x/ {f = ""; for (i = 7; i < NF; i++) f = f $i; flags[n++] = f}
   /Section to Segment mapping/ {h = 0; m = 1}
   m && / \.rodata( |$)/ {print flags[$1 + 0]; exit}' <<<"$headers")"
-[ "$rodata_flags" == R ]
-expect_status $? "hardening: the read-only data is not in a segment that is only readable ('$rodata_flags')"
+expect "hardening: the read-only data is not in a segment that is only readable ('$rodata_flags')" \
+  [ "$rodata_flags" == R ]
 # Each canary read is put down to the function that holds it: the one that
 # starts last at or before its address, by the symbols of the program or of
 # its debug file (addresses as sixteen hex digits, so that they sort).
 functions="$(nm -C --defined-only "$symbols" 2>/dev/null | awk '$2 ~ /^[tTwW]$/ {
   address = $1; $1 = ""; $2 = ""; sub(/^  */, ""); print substr("0000000000000000" address, length(address) + 1) " F " $0}')"
-[ -n "$functions" ]
-expect_status $? "hardening: no symbols in $symbols, so the program's own functions cannot be told apart"
+expect "hardening: no symbols in $symbols, so the program's own functions cannot be told apart" \
+  [ -n "$functions" ]
 reads="$("$objdump" -d --no-show-raw-insn "$program" | awk -v form="$canary" '
   index($0, form) {sub(":", "", $1); print $1}' |
   while read -r address; do printf '%016x R\n' "0x$address"; done)"

@@ -15,13 +15,11 @@ expected=(bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions
   "$zsh_dir/_p2f-cli" share/fish/vendor_completions.d/p2f-cli.fish share/doc/p2f-cli/README.md)
 [ "$license" == ON ] && expected+=(share/doc/p2f-cli/LICENSE)
 for file in "${expected[@]}"; do
-  [ -f "$prefix/$file" ]
-  expect_status $? "install: missing $file"
+  expect "install: missing $file" [ -f "$prefix/$file" ]
 done
 installed="$(cd "$prefix" && find . -type f | sort | sed 's|^\./||')"
-[ "$installed" == "$(printf '%s\n' "${expected[@]}" | sort)" ]
-expect_status $? "install: the tree holds other files:
-$installed"
+expect "install: the tree holds other files:
+$installed" [ "$installed" == "$(printf '%s\n' "${expected[@]}" | sort)" ]
 [ "$("$prefix/bin/p2f-cli" p2f -h=1)" == "&{true}" ]
 expect_status $? "install: the installed program does not answer"
 finish

@@ -10,11 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 
 require_tools manpage groff mandoc
 warnings="$(groff -man -ww -z "$page" 2>&1)"
-[ -z "$warnings" ]
-expect_status $? "manpage: groff warns: $warnings"
+expect "manpage: groff warns: $warnings" [ -z "$warnings" ]
 warnings="$(mandoc -T lint "$page" 2>&1)"
-[ -z "$warnings" ]
-expect_status $? "manpage: mandoc warns: $warnings"
+expect "manpage: mandoc warns: $warnings" [ -z "$warnings" ]
 
 # The examples: the lines between .nf and .fi under EXAMPLES, with roff's
 # \- turned back into hyphens. A line starting "$ " is a command, run with

@@ -138,11 +138,13 @@ while IFS='|' read -r faults pauses; do
   squeeze faults pauses
   [ -n "$faults" ] || continue
   check "$faults" parsed whole
-  [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]
-  in_bounds=$?
   echo "pauses: faults '$faults': $elapsed ms, $cpu ms of processor time"
-  expect_status $in_bounds "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms," \
-    "or $cpu ms of processor time, not less than the pauses"
+  bounded=false
+  if [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]; then
+    bounded=true
+  fi
+  expect "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms, or $cpu ms of processor time, not less than the pauses" \
+    "$bounded"
 done <<'TABLE'
 write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
 write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142

@@ -29,6 +29,14 @@ squeeze() {
   done
 }
 
+# expect MESSAGE COMMAND...: passes when COMMAND succeeds, else fails with
+# MESSAGE.
+expect() {
+  local message="$1"
+  shift
+  if "$@"; then pass; else fail "$message"; fi
+}
+
 finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]
