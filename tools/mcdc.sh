@@ -8,10 +8,14 @@
 # a mark: an assert, or a GCOVR_EXCL_BR_LINE comment with its reason (the
 # same marks as tools/coverage.sh, which checks their form).
 #
-# The test verdicts are not this run's: LLVM's profile run-time says on
+# It fails, too, where a file of app/ or cli/ whose code holds a && or a ||
+# shows no decision at all (a build or a merge that measured nothing), and on
+# a test that fails for a reason of its own. LLVM's profile run-time says on
 # standard error when it cannot write a profile (no setting sends that
-# elsewhere), which the fault table's runs with failing writes read as part
-# of the answer. The other presets judge the tests; this one only counts.
+# elsewhere), which the runs with failing writes or a file-size limit read
+# as part of the answer: a failed test whose output holds that message
+# ("LLVM Profile Error") is left to the other presets, which judge the same
+# test without the run-time; every other failure stands.
 #
 # Usage: tools/mcdc.sh    (clang, llvm-cov and llvm-profdata of LLVM 18 or
 #                          later: Debian 13 and unstable)
@@ -31,8 +35,25 @@ major="$(clang++ -dumpversion | cut -d. -f1)"
 cmake --preset mcdc >/dev/null
 cmake --build --preset mcdc
 rm -rf "$build/profiles"
-ctest --preset mcdc >"$build/ctest.log" 2>&1 || true
-echo "== mcdc: the suite ran ($(grep -c 'Test *#' "$build/ctest.log") tests; their verdicts are the other presets')"
+ctest --preset mcdc --output-junit "$root/$build/ctest.xml" >"$build/ctest.log" 2>&1 || true
+# The tests' verdicts: each failure with what it printed, unless the
+# profile run-time's message is in it.
+python3 - "$build/ctest.xml" <<'VERDICTS'
+import sys
+import xml.etree.ElementTree as ET
+
+cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
+failed = {c.get("name"): c.findtext("system-out") or "" for c in cases
+          if c.get("status") not in ("run", "disabled")}
+spoiled = sorted(name for name, out in failed.items() if "LLVM Profile Error" in out)
+print(f"== mcdc: the suite ran ({len(cases)} tests): {len(cases) - len(failed)} passed, "
+      f"{len(spoiled)} failed where the profile run-time wrote its message "
+      f"({', '.join(spoiled) or 'none'})")
+for name, out in failed.items():
+    if name not in spoiled:
+        print(f"mcdc: {name} failed:\n{out}", file=sys.stderr)
+sys.exit(0 if cases and len(spoiled) == len(failed) else 1)
+VERDICTS
 
 profiles=("$build"/profiles/*.profraw)
 llvm-profdata merge -sparse -failure-mode=all -o "$build/merged.profdata" "${profiles[@]}" 2>"$build/merge.log" ||
@@ -48,7 +69,27 @@ for test in "$build"/tests/*_test; do objects+=(-object "$test"); done
 sources=("$root"/app/*.cpp "$root"/cli/*.cpp)
 
 echo "== mcdc: MC/DC of app/ and cli/"
-llvm-cov report -show-mcdc-summary -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}"
+llvm-cov report -show-mcdc-summary -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}" |
+  tee "$build/report.txt"
+# The decisions' conditions that the report read for each file (its
+# "MC/DC Conditions" column, the third from the end), against the files
+# whose code has a && or a || outside comments.
+blind=()
+for source in "${sources[@]}"; do
+  name="${source#"$root"/}"
+  conditions="$(awk -v file="$name" '
+    $1 == file || substr($1, length($1) - length(file)) == "/" file { print $(NF - 2); exit }
+  ' "$build/report.txt")"
+  logical="$(sed 's|//.*||' "$source" | grep -cE '&&|\|\|' || true)"
+  echo "  $name: $logical lines with && or ||, ${conditions:-no} MC/DC conditions"
+  if [ "$logical" -gt 0 ] && [ "${conditions:-0}" -eq 0 ]; then
+    blind+=("$name")
+  fi
+done
+if [ ${#blind[@]} -gt 0 ]; then
+  echo "mcdc: files with decisions that the report shows none of: ${blind[*]}" >&2
+  exit 1
+fi
 
 # The conditions that no pair of test vectors shows to matter, as FILE:LINE.
 llvm-cov show -show-mcdc -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}" \
