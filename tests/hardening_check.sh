@@ -117,8 +117,9 @@ expect_status $? "hardening: none of the program's own functions reads the stack
 $guarded"
 
 # On arm64, what -mbranch-protection=standard (Debian 13's hardening=+all)
-# gives, said as it is: return addresses signed in the program's own
-# functions, and BTI only if every linked object was marked for it.
+# gives, reported and not checked, since it depends on the build's flags:
+# return addresses signed in the program's own functions, and BTI only if
+# every linked object was marked for it.
 if [ "$machine" = AArch64 ]; then
   signing="$("$objdump" -d --no-show-raw-insn "$program" | awk '
     /^[0-9a-f]+ <.*>:$/ {own = ($2 ~ /^<(_ZN3p2f|main>)/)}

@@ -123,6 +123,40 @@ write:error=EAGAIN:when=1..2 poll,ppoll:retval=1 nanosleep,clock_nanosleep:error
 write:error=EAGAIN:when=1 poll,ppoll:error=EINVAL nanosleep,clock_nanosleep:error=EPERM | the rest
 TABLE
 
+# An interruption after progress counts afresh: a write that takes bytes
+# ends the run of interruptions before it, so the one after it is tried
+# again at once, as the first of a run is, and needs no pause. strace takes
+# one fault per call, so the progress between two interruptions comes from
+# a full pipe: a token of 100,000 bytes, written onto a non-blocking pipe
+# of one page that a reader drains slowly. Its first write takes what fits,
+# between the interruptions of the second and fourth writes; pauses are
+# refused, so a writer that still counted the first interruption would
+# drop the rest of the token.
+big_token="$(printf 'long%.0s' $(seq 1 25000))"
+timeout -k 2 20 python3 - "$work/1" "$work/2" strace -f -qq -o /dev/null \
+  -e inject=write:error=EINTR:when=2..4+2 -e inject=nanosleep,clock_nanosleep:error=EPERM \
+  "$work/p2f-cli" "$big_token" <<'PYTHON'
+import fcntl, os, subprocess, sys, time
+out, err, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+read_end, write_end = os.pipe()
+fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+fcntl.fcntl(write_end, fcntl.F_SETFL, fcntl.fcntl(write_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+with open(out, "wb") as stdout, open(err, "wb") as stderr:
+    child = subprocess.Popen(command, stdout=stdout, stderr=write_end)
+    os.close(write_end)
+    while piece := os.read(read_end, 4096):
+        stderr.write(piece)
+        time.sleep(0.002)
+sys.exit(child.wait())
+PYTHON
+got_status=$?
+expected="$long_prefix$big_token"$'\n'
+got="$(cat "$work/2"; echo .)"
+echo "interrupted after progress: $(stat -c %s "$work/2") of ${#expected} bytes arrived, status $got_status"
+[ "$got_status" -eq 255 ] && [ "${got%.}" == "$expected" ] && [ ! -s "$work/1" ]
+expect_status $? "an interruption after progress, on a slow pipe of one page: $(stat -c %s "$work/2") of" \
+  "${#expected} bytes of the report arrived, or other bytes, with status $got_status (wanted 255)"
+
 # Waiting where the descriptor keeps taking nothing, or its writes keep
 # being interrupted: the program pauses between attempts, from 0.1 ms
 # doubling to at most 10 ms, whether poll() promised room each time or
