@@ -30,15 +30,12 @@ import subprocess
 import sys
 import tempfile
 
-from compare import ROOT, build_musl_floors, floor_answer, relocation_count, stripped_size
+from compare import (ROOT, build_musl_floors, floor_answer, relocation_count, stripped_size,
+                     table_outcomes)
 
 MAPPED_TARGET = 64 * 1024
 PAGE = 4096
-OUTCOMES = {
-    "parsed": ["p2f", "--help=true"],
-    "help": ["-h"],
-    "failure": ["p2f", "--help=yes"],
-}
+OUTCOMES = table_outcomes("bench")
 # qemu's name for the processor, by Debian architecture.
 QEMU = {"amd64": "x86_64", "arm64": "aarch64", "armel": "arm", "armhf": "arm", "i386": "i386",
         "ppc64el": "ppc64le", "riscv64": "riscv64", "s390x": "s390x"}

@@ -105,6 +105,26 @@ def answer(argv):
     return (done.stdout or done.stderr), (1 if done.stdout else 2), done.returncode
 
 
+def table_outcomes(run_name):
+    """The command lines that the run named takes from the outcome table
+    (tests/expected/outcomes.tsv), as {kind: arguments}: the kind is the
+    first word of the outcome's name (parsed, help, failure)."""
+    lines = {}
+    table = ROOT / "tests" / "expected" / "outcomes.tsv"
+    for line in table.read_text().splitlines():
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        name, runs, arguments = fields[0], fields[1].split(","), fields[5:]
+        if run_name not in runs:
+            continue
+        if any("\\" in a or "{" in a for a in arguments):
+            sys.exit(f"compare: the outcome {name} needs the table's escapes, "
+                     "which this reader does not take")
+        lines[name.split("-")[0]] = arguments
+    return lines
+
+
 def c_literal(data: bytes) -> str:
     return '"' + "".join(f"\\x{byte:02x}" for byte in data) + '"'
 
@@ -259,11 +279,8 @@ def main():
     run(["install", "-m", "755", str(PROGRAM), str(program)])
     tools = {name: compile_c("gcc", f"{name}.c", workdir / name)
              for name in ("spawn_timer", "peak_rss")}
-    outcomes = {
-        "parsed, p2f --help=true": ["p2f", "--help=true"],
-        "help, -h": ["-h"],
-        "failure, p2f --help=yes": ["p2f", "--help=yes"],
-    }
+    outcomes = {f"{kind}, {' '.join(argv)}": argv
+                for kind, argv in table_outcomes("bench").items()}
     names = {label: f"floor{i}" for i, label in enumerate(outcomes)}
     lines = {names[label]: argv for label, argv in outcomes.items()}
     built = build_floors(lines | {"floor_nil": []}, workdir)

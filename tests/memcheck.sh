@@ -41,22 +41,24 @@ check() {
   fi
 }
 
-# The kernel takes no argument longer than 131071 bytes.
+# shellcheck source=tests/support/outcomes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
+load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
+outcomes_of memcheck || exit 1
+# Beside the table's outcomes, the sizes and bytes that the table does not
+# hold: the longest argument the kernel takes (131071 bytes) as a token and
+# as a value, twenty thousand options with and without a surplus word after
+# them, and a value of bytes that the quoting of a report has to escape.
 long_token="$(head -c 131071 /dev/zero | tr '\0' 'x')"
 long_value="${long_token:0:131068}"
 many_tokens=()
 for _ in $(seq 1 20000); do many_tokens+=("-h=1"); done
 
 for streams in normal closed full; do
-  check "$streams"
-  check "$streams" p2f
-  check "$streams" p2f -help --h=0 ---help=T
-  check "$streams" -h
-  check "$streams" p2f --help
-  check "$streams" --version
-  check "$streams" --bogus p2f -h
-  check "$streams" x
-  check "$streams" p2f x y
+  for name in "${chosen[@]}"; do
+    outcome_arguments "$name"
+    check "$streams" "${args[@]}"
+  done
   check "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
   check "$streams" "$long_token"
   check "$streams" p2f "-h=$long_value"

@@ -22,6 +22,13 @@ childRequest request(std::vector<std::string> arguments) {
   return r;
 }
 
+// A row's whole argument vector, the program's name first.
+std::vector<std::string> commandLine(const outcomeRow& row) {
+  std::vector<std::string> arguments{"p2f-cli"};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  return arguments;
+}
+
 // The installed program, started as any other: its name comes from argv[0],
 // not from where the binary lies. A signal shows as a status the table
 // never expects.
@@ -85,9 +92,7 @@ struct outcomeCase {
 // exit status, and nothing on the other stream.
 TEST_P(eachLevel, answersEachOutcomeOnItsStream) {
   for (const outcomeRow& row : outcomeTable()) {
-    std::vector<std::string> arguments{"p2f-cli"};
-    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
-    const runResult result = GetParam().run(arguments);
+    const runResult result = GetParam().run(commandLine(row));
     EXPECT_EQ(result.out, row.out) << row.name;
     EXPECT_EQ(result.err, row.err) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
@@ -246,26 +251,15 @@ TEST(childProcess, keepsItsAnswerWhenAStreamIsClosedOrFull) {
 // A reader that has gone ends the program by SIGPIPE, however the signal
 // stood when the program was started.
 TEST(childProcess, diesByBrokenPipeWhenItsReaderHasGone) {
-  struct outcomeStream {
-    std::vector<std::string> arguments;
-    bool onStandardError;
-  };
-  const outcomeStream outcomes[] = {
-      {{"p2f-cli"}, false},
-      {{"p2f-cli", "-h"}, false},
-      {{"p2f-cli", "--version"}, false},
-      {{"p2f-cli", "oops"}, true},
-  };
   for (const brokenPipeStart start :
        {brokenPipeStart::defaultAction, brokenPipeStart::ignored, brokenPipeStart::blocked,
         brokenPipeStart::pendingAndBlocked}) {
-    for (const outcomeStream& outcome : outcomes) {
-      childRequest r = request(outcome.arguments);
+    for (const outcomeRow& outcome : outcomesOf("pipe")) {
+      childRequest r = request(commandLine(outcome));
       r.brokenPipe = start;
-      (outcome.onStandardError ? r.err : r.out) = streamSetup::readerGone;
+      (outcome.err.empty() ? r.out : r.err) = streamSetup::readerGone;
       const childResult result = runChild(r);
-      EXPECT_EQ(result.signal, SIGPIPE)
-          << ::testing::PrintToString(outcome.arguments) << " start " << static_cast<int>(start);
+      EXPECT_EQ(result.signal, SIGPIPE) << outcome.name << " start " << static_cast<int>(start);
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(result.err, "");
     }
@@ -313,17 +307,6 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
   constexpr double longestPause = 0.010;
   // What the scheduler and the transfer itself may add, on a loaded machine.
   constexpr double leeway = 0.020;
-  const std::string longToken(100000, 'l');
-  const outcomeCase cases[] = {
-      {{"p2f-cli", "p2f"}, "&{false}\n", "", 0},
-      {{"p2f-cli", "-h"}, rootHelp, "", 0},
-      {{"p2f-cli", "--version"}, "\n", "", 0},
-      {{"p2f-cli", "bad"}, "", rootUsage + "error: invalid subcommand: bad\n", 255},
-      {{"p2f-cli", longToken},
-       "",
-       rootUsage + "error: invalid subcommand: " + longToken + "\n",
-       255},
-  };
   for (const bool noFiles : {false, true}) {
     if (noFiles && !runsWithoutDescriptors) {
       continue;
@@ -331,14 +314,14 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
     // Each case drains at another point of the cycle of the longest pauses,
     // so that a longer one cannot pass by landing just before the drain.
     int extraMilliseconds = 0;
-    for (const outcomeCase& c : cases) {
-      childRequest r = request(c.arguments);
+    for (const outcomeRow& c : outcomesOf("stall")) {
+      childRequest r = request(commandLine(c));
       (c.out.empty() ? r.err : r.out) = streamSetup::stalledPipe;
       r.stallMilliseconds = stallMilliseconds + extraMilliseconds;
       extraMilliseconds += 23;
       r.noFileDescriptors = noFiles;
       const childResult result = runChild(r);
-      const std::string what = c.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
+      const std::string what = c.name + (noFiles ? ", no files" : "");
       EXPECT_EQ(result.out, c.out) << what;
       EXPECT_EQ(result.err, c.err) << what;
       EXPECT_EQ(result.status, c.status) << what;
@@ -364,28 +347,17 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
 // reader goes half a second into the stall: with poll(), while the program
 // waits in it; under RLIMIT_NOFILE 0, during one of its pauses.
 TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
-  struct outcomeStream {
-    std::vector<std::string> arguments;
-    bool onStandardError;
-  };
-  const outcomeStream outcomes[] = {
-      {{"p2f-cli", "p2f"}, false},
-      {{"p2f-cli", "-h"}, false},
-      {{"p2f-cli", "--version"}, false},
-      {{"p2f-cli", "bad"}, true},
-      {{"p2f-cli", std::string(100000, 'l')}, true},
-  };
   for (const bool noFiles : {false, true}) {
     if (noFiles && !runsWithoutDescriptors) {
       continue;
     }
-    for (const outcomeStream& outcome : outcomes) {
-      childRequest r = request(outcome.arguments);
-      (outcome.onStandardError ? r.err : r.out) = streamSetup::stalledPipeReaderGoes;
+    for (const outcomeRow& outcome : outcomesOf("stall")) {
+      childRequest r = request(commandLine(outcome));
+      (outcome.err.empty() ? r.out : r.err) = streamSetup::stalledPipeReaderGoes;
       r.stallMilliseconds = 500;
       r.noFileDescriptors = noFiles;
       const childResult result = runChild(r);
-      const std::string what = outcome.arguments[1].substr(0, 10) + (noFiles ? ", no files" : "");
+      const std::string what = outcome.name + (noFiles ? ", no files" : "");
       EXPECT_EQ(result.signal, SIGPIPE) << what;
       EXPECT_EQ(result.out, "") << what;
       EXPECT_EQ(result.err, "") << what;

@@ -21,18 +21,50 @@ ln -s "$(cd "$(dirname "$program")" && pwd)/$(basename "$program")" "$work/p2f-c
 # shellcheck source=tests/support/outcomes.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
 load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
-outcomes=("${faulted_outcomes[@]}")
-root_usage="${root_help%%$'\n'*}"$'\n'
-# How many bytes the first write carries where that is not the whole answer:
-# of the long failure, what comes before the token, which goes out on its own.
-# The table's row with a count of 66 leaves the help out: 66 bytes are more
-# than the first write of every other answer carries (a count beyond what
-# was asked for), but fewer than the help's.
-long_prefix="${root_usage}error: invalid subcommand: "
-declare -A first_piece=([long-failure]=${#long_prefix})
-# How many writes an answer takes: the long failure's prefix, its token and
-# the closing line feed each go out on their own; any other answer in one.
-declare -A pieces=([long-failure]=3)
+outcomes_of faults || exit 1
+outcomes=("${chosen[@]}")
+# How the writer sends each answer, from the capacity of its buffer
+# (cli/fd_writer.hpp) and the answer: one that fits leaves in one write; a
+# report whose token is at least the capacity leaves in three: what comes
+# before the token, the token on its own, and the closing line feed.
+# first_piece is what the first write carries, pieces how many writes.
+capacity="$(sed -n 's/^ *static constexpr std::size_t capacity = \([0-9]*\);$/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../cli/fd_writer.hpp")"
+[ -n "$capacity" ] || { echo "syscall faults: the writer's capacity is not in cli/fd_writer.hpp"; exit 1; }
+declare -A first_piece=() pieces=()
+for outcome in "${outcomes[@]}"; do
+  text="${answer[$outcome]}"
+  if [ ${#text} -le "$capacity" ]; then
+    first_piece[$outcome]=${#text} pieces[$outcome]=1
+    continue
+  fi
+  outcome_arguments "$outcome"
+  token="${args[-1]}"
+  before="${text%"$token"$'\n'}"
+  if [ ${#token} -lt "$capacity" ] || [ ${#before} -gt "$capacity" ] ||
+    [ "$before$token"$'\n' != "$text" ]; then
+    echo "syscall faults: the writes of outcome $outcome do not follow from the capacity, $capacity bytes"
+    exit 1
+  fi
+  first_piece[$outcome]=${#before} pieces[$outcome]=3
+done
+# A count beyond what was asked for: one more than each first write but the
+# largest, for the outcomes whose first write it exceeds; it would cut the
+# largest short instead, as the rows of short writes do.
+largest=0 beyond=0
+for outcome in "${outcomes[@]}"; do
+  [ "${first_piece[$outcome]}" -le "$largest" ] || largest=${first_piece[$outcome]}
+done
+for outcome in "${outcomes[@]}"; do
+  if [ "${first_piece[$outcome]}" -lt "$largest" ] && [ "${first_piece[$outcome]}" -ge "$beyond" ]; then
+    beyond=$((first_piece[$outcome] + 1))
+  fi
+done
+beyond_outcomes=()
+for outcome in "${outcomes[@]}"; do
+  [ "${first_piece[$outcome]}" -ge "$beyond" ] || beyond_outcomes+=("$outcome")
+done
+echo "writer: $capacity bytes of buffer; a count of $beyond is beyond the first write of ${beyond_outcomes[*]}"
 
 # children_cpu_ms FILE: the processor time, user and system, of the waited-for
 # children in the output of bash's times, in milliseconds.
@@ -72,7 +104,7 @@ check() {
     whole) expected="${answer[$outcome]}" ;;
     nothing) expected="" ;;
     from\ *) expected="${answer[$outcome]:${arrives#from }}" ;;
-    the\ rest) expected="${answer[$outcome]:${first_piece[$outcome]:-${#answer[$outcome]}}}" ;;
+    the\ rest) expected="${answer[$outcome]:${first_piece[$outcome]}}" ;;
   esac
   local answering="${stream[$outcome]}" other=$((3 - ${stream[$outcome]}))
   local problems=""
@@ -84,10 +116,14 @@ check() {
   expect_status $? "faults '$faults', outcome $outcome ($arrives):$problems"
 }
 
+# {beyond} is the count beyond what was asked for, worked out above, and the
+# outcomes it is beyond for.
 # fault set                                                        | what arrives | outcomes
 while IFS='|' read -r faults arrives only; do
   squeeze faults arrives only
   [ -n "$faults" ] || continue
+  faults="${faults//\{beyond\}/$beyond}"
+  [ "$only" != "{beyond}" ] || only="${beyond_outcomes[*]}"
   for outcome in ${only:-"${outcomes[@]}"}; do
     check "$faults" "$outcome" "$arrives"
   done
@@ -104,7 +140,7 @@ write:error=EBADF                                                   | nothing
 write:retval=1:when=1                                               | from 1
 write:retval=0:when=1                                               | the rest
 write:retval=65536:when=1                                           | the rest
-write:retval=66:when=1                                              | the rest     | parsed version failure long-failure
+write:retval={beyond}:when=1                                        | the rest     | {beyond}
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1             | whole
 write:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1..3          | whole
 write:error=EAGAIN:when=1..3 poll,ppoll:error=EINTR                 | whole
@@ -127,15 +163,15 @@ TABLE
 # ends the run of interruptions before it, so the one after it is tried
 # again at once, as the first of a run is, and needs no pause. strace takes
 # one fault per call, so the progress between two interruptions comes from
-# a full pipe: a token of 100,000 bytes, written onto a non-blocking pipe
+# a full pipe: the long failure's report, written onto a non-blocking pipe
 # of one page that a reader drains slowly. Its first write takes what fits,
 # between the interruptions of the second and fourth writes; pauses are
 # refused, so a writer that still counted the first interruption would
 # drop the rest of the token.
-big_token="$(printf 'long%.0s' $(seq 1 25000))"
+outcome_arguments long-failure
 timeout -k 2 20 python3 - "$work/1" "$work/2" strace -f -qq -o /dev/null \
   -e inject=write:error=EINTR:when=2..4+2 -e inject=nanosleep,clock_nanosleep:error=EPERM \
-  "$work/p2f-cli" "$big_token" <<'PYTHON'
+  "$work/p2f-cli" "${args[@]}" <<'PYTHON'
 import fcntl, os, subprocess, sys, time
 out, err, command = sys.argv[1], sys.argv[2], sys.argv[3:]
 read_end, write_end = os.pipe()
@@ -150,7 +186,7 @@ with open(out, "wb") as stdout, open(err, "wb") as stderr:
 sys.exit(child.wait())
 PYTHON
 got_status=$?
-expected="$long_prefix$big_token"$'\n'
+expected="${answer[long-failure]}"
 got="$(cat "$work/2"; echo .)"
 echo "interrupted after progress: $(stat -c %s "$work/2") of ${#expected} bytes arrived, status $got_status"
 [ "$got_status" -eq 255 ] && [ "${got%.}" == "$expected" ] && [ ! -s "$work/1" ]
@@ -244,7 +280,7 @@ for outcome in "${outcomes[@]}"; do
     writes="$(awk -v fd="$answering" '/openat\(.*\.gcda"/ { exit }
       index($0, "write(" fd ",") { n++ } END { print n + 0 }' "$work/calls")"
     [ "$got_status" -eq "${status[$outcome]}" ] && [ ! -s "$work/$other" ] &&
-      [ "$writes" -eq "${pieces[$outcome]:-1}" ]
+      [ "$writes" -eq "${pieces[$outcome]}" ]
     expect_status $? "closed stream $answering found busy, faults '$faults', outcome $outcome:" \
       "status $got_status, not ${status[$outcome]}, stream $other not empty, or $writes writes onto it"
   done

@@ -13,9 +13,8 @@
 # a test that fails for a reason of its own. LLVM's profile run-time says on
 # standard error when it cannot write a profile (no setting sends that
 # elsewhere), which the runs with failing writes or a file-size limit read
-# as part of the answer: a failed test whose output holds that message
-# ("LLVM Profile Error") is left to the other presets, which judge the same
-# test without the run-time; every other failure stands.
+# as part of the answer: a test that fails here runs again in a build
+# without the run-time, and its verdict there stands.
 #
 # Usage: tools/mcdc.sh    (clang, llvm-cov and llvm-profdata of LLVM 18 or
 #                          later: Debian 13 and unstable)
@@ -35,25 +34,29 @@ major="$(clang++ -dumpversion | cut -d. -f1)"
 cmake --preset mcdc >/dev/null
 cmake --build --preset mcdc
 rm -rf "$build/profiles"
-ctest --preset mcdc --output-junit "$root/$build/ctest.xml" >"$build/ctest.log" 2>&1 || true
-# The tests' verdicts: each failure with what it printed, unless the
-# profile run-time's message is in it.
-python3 - "$build/ctest.xml" <<'VERDICTS'
-import sys
-import xml.etree.ElementTree as ET
-
-cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
-failed = {c.get("name"): c.findtext("system-out") or "" for c in cases
-          if c.get("status") not in ("run", "disabled")}
-spoiled = sorted(name for name, out in failed.items() if "LLVM Profile Error" in out)
-print(f"== mcdc: the suite ran ({len(cases)} tests): {len(cases) - len(failed)} passed, "
-      f"{len(spoiled)} failed where the profile run-time wrote its message "
-      f"({', '.join(spoiled) or 'none'})")
-for name, out in failed.items():
-    if name not in spoiled:
-        print(f"mcdc: {name} failed:\n{out}", file=sys.stderr)
-sys.exit(0 if cases and len(spoiled) == len(failed) else 1)
-VERDICTS
+ctest --preset mcdc >"$build/ctest.log" 2>&1 || true
+total="$(grep -c 'Test *#' "$build/ctest.log" || true)"
+[ "$total" -gt 0 ] || { cat "$build/ctest.log" >&2; echo "mcdc: no test ran" >&2; exit 1; }
+# The tests' verdicts: a test that failed here runs again in a build of its
+# own, configured alike but without the profile run-time, whose message on
+# a profile it cannot write (a write made to fail, a file-size limit) the
+# fault table reads as part of the answer. A test that fails there too
+# fails this step.
+mapfile -t failed < <(sed -n 's/^[0-9]*://p' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+echo "== mcdc: the suite ran ($total tests, ${#failed[@]} failed with the profile run-time${failed[*]:+: ${failed[*]}})"
+if [ ${#failed[@]} -gt 0 ]; then
+  plain=build/mcdc-verdicts
+  cmake --preset mcdc -B "$plain" -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DP2F_MCDC=OFF >/dev/null
+  cmake --build "$plain" >"$plain.log" 2>&1 || { cat "$plain.log" >&2; exit 1; }
+  pattern="^($(IFS='|'; echo "${failed[*]}"))\$"
+  if ! LLVM_PROFILE_FILE=/dev/null ctest --test-dir "$plain" -R "$pattern" --output-on-failure \
+    >"$plain/ctest.log" 2>&1; then
+    cat "$plain/ctest.log" >&2
+    echo "mcdc: these tests fail without the profile run-time too (above)" >&2
+    exit 1
+  fi
+  echo "== mcdc: without the profile run-time, they pass ($(grep -c 'Test *#' "$plain/ctest.log") tests)"
+fi
 
 profiles=("$build"/profiles/*.profraw)
 llvm-profdata merge -sparse -failure-mode=all -o "$build/merged.profdata" "${profiles[@]}" 2>"$build/merge.log" ||

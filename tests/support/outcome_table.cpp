@@ -1,5 +1,6 @@
 #include "tests/support/outcome_table.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -27,7 +28,7 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
 std::string unescaped(std::string field) {
   static const std::string longToken = [] {
     std::string token;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
       token += "long";
     }
     return token;
@@ -50,10 +51,10 @@ std::string unescaped(std::string field) {
   return text;
 }
 
-std::vector<std::string> fieldsOf(const std::string& line) {
+std::vector<std::string> fieldsOf(const std::string& line, char separator) {
   std::vector<std::string> fields;
   std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) {
+  for (std::string field; std::getline(in, field, separator);) {
     fields.push_back(field);
   }
   return fields;
@@ -70,7 +71,7 @@ std::vector<outcomeRow> readTable() {
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    const std::vector<std::string> fields = fieldsOf(line);
+    const std::vector<std::string> fields = fieldsOf(line, '\t');
     if (fields.size() < 5 || (fields[2] != "1" && fields[2] != "2")) {
       unreadable("a malformed line: " + line);
     }
@@ -81,7 +82,9 @@ std::vector<outcomeRow> readTable() {
     replaceAll(answer, "{p2f usage}", p2fUsageLine("p2f-cli"));
     outcomeRow row;
     row.name = fields[0];
-    row.faulted = fields[1] == "*";
+    if (fields[1] != "-") {
+      row.runs = fieldsOf(fields[1], ',');
+    }
     for (std::size_t at = 5; at < fields.size(); ++at) {
       row.arguments.push_back(unescaped(fields[at]));
     }
@@ -96,6 +99,19 @@ std::vector<outcomeRow> readTable() {
 
 const std::vector<outcomeRow>& outcomeTable() {
   static const std::vector<outcomeRow> rows = readTable();
+  return rows;
+}
+
+std::vector<outcomeRow> outcomesOf(std::string_view run) {
+  std::vector<outcomeRow> rows;
+  for (const outcomeRow& row : outcomeTable()) {
+    if (std::find(row.runs.begin(), row.runs.end(), run) != row.runs.end()) {
+      rows.push_back(row);
+    }
+  }
+  if (rows.empty()) {
+    unreadable("no row for the run " + std::string(run));
+  }
   return rows;
 }
 

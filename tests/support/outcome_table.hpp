@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace p2f::testing {
@@ -10,9 +11,9 @@ namespace p2f::testing {
 // table (tests/support/outcomes.sh).
 struct outcomeRow {
   std::string name;
-  // Whether the system-call fault table runs it: one of each kind, and a
-  // report long enough to leave in several writes.
-  bool faulted = false;
+  // The runs that take it besides those that take every row ("pipe",
+  // "stall", ...: the table's header says which).
+  std::vector<std::string> runs;
   // The arguments after the program's name.
   std::vector<std::string> arguments;
   std::string out;
@@ -21,5 +22,8 @@ struct outcomeRow {
 };
 
 const std::vector<outcomeRow>& outcomeTable();
+
+// The rows that the run named takes.
+std::vector<outcomeRow> outcomesOf(std::string_view run);
 
 }  // namespace p2f::testing

@@ -2,8 +2,10 @@
 # Sourced by the shell runners: reads the table of outcomes
 # (tests/expected/outcomes.tsv) into
 #   outcomes              the names, in the table's order;
-#   faulted_outcomes      those that the system-call fault table runs;
-#   stream[NAME], status[NAME], answer[NAME], argument_field[NAME];
+#   stream[NAME], status[NAME], answer[NAME], argument_field[NAME],
+#   runs[NAME]            the runs that take it besides those that take
+#                         every row, as ",faults,stall," (commas around);
+# outcomes_of RUN, which sets the array chosen to the names that RUN takes;
 # and outcome_arguments NAME, which sets the array args to its arguments.
 # Usage: load_outcomes DIRECTORY_OF_THE_EXPECTED_TEXTS
 
@@ -26,20 +28,19 @@ unescape() {
 }
 
 load_outcomes() {
-  local dir="$1" name faulted answering code text fields
+  local dir="$1" name taken_by answering code text fields
   # $(...) would drop the final line feeds of the texts.
   root_help="$(cat "$dir/root_help.txt"; echo .)"
   root_help="${root_help%.}"
   p2f_help="$(cat "$dir/p2f_help.txt"; echo .)"
   p2f_help="${p2f_help%.}"
-  long_token="$(printf 'long%.0s' $(seq 1 1000))"
+  long_token="$(printf 'long%.0s' $(seq 1 25000))"
   outcomes=()
-  faulted_outcomes=()
-  declare -gA stream=() status=() answer=() argument_field=()
-  while IFS=$'\t' read -r name faulted answering code text fields; do
+  declare -gA stream=() status=() answer=() argument_field=() runs=()
+  while IFS=$'\t' read -r name taken_by answering code text fields; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     outcomes+=("$name")
-    [ "$faulted" == '*' ] && faulted_outcomes+=("$name")
+    runs[$name]=",${taken_by#-},"
     stream[$name]=$answering
     status[$name]=$code
     text="${text//\{root help\}/$root_help}"
@@ -50,6 +51,15 @@ load_outcomes() {
     answer[$name]=$unescaped
     argument_field[$name]=$fields
   done <"$dir/outcomes.tsv"
+}
+
+outcomes_of() {
+  local name
+  chosen=()
+  for name in "${outcomes[@]}"; do
+    [[ "${runs[$name]}" != *",$1,"* ]] || chosen+=("$name")
+  done
+  [ ${#chosen[@]} -gt 0 ] || { echo "outcomes: no row for the run $1" >&2; return 1; }
 }
 
 outcome_arguments() {
