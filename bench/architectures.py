@@ -36,21 +36,25 @@ from compare import (ROOT, build_musl_floors, floor_answer, relocation_count, st
 MAPPED_TARGET = 64 * 1024
 PAGE = 4096
 OUTCOMES = table_outcomes("bench")
+
+
+def architecture_table():
+    """The table of architectures (tools/architectures.tsv): each row as a
+    dict by the field names of its first line that is not a comment, by
+    Debian name."""
+    lines = [line.split("\t") for line in
+             (ROOT / "tools" / "architectures.tsv").read_text().splitlines()
+             if line and not line.startswith("#")]
+    return {row[0]: dict(zip(lines[0], row)) for row in lines[1:]}
+
+
+TABLE = architecture_table()
 # qemu's name for the processor, by Debian architecture.
-QEMU = {"amd64": "x86_64", "arm64": "aarch64", "armel": "arm", "armhf": "arm", "i386": "i386",
-        "ppc64el": "ppc64le", "riscv64": "riscv64", "s390x": "s390x"}
+QEMU = {arch: row["qemu"] for arch, row in TABLE.items()}
 
 
 def program_of(arch):
     return ROOT / "build" / ("release" if arch == "amd64" else f"release-{arch}") / "p2f-cli"
-
-
-def host_environment(arch):
-    """DEB_HOST_* for arch, as dpkg-architecture gives them."""
-    return {name: subprocess.run(["dpkg-architecture", f"-a{arch}", f"-q{name}"], check=True,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                 text=True).stdout.strip()
-            for name in ("DEB_HOST_ARCH", "DEB_HOST_MULTIARCH", "DEB_HOST_GNU_TYPE")}
 
 
 def emulator(arch):
@@ -112,10 +116,10 @@ def main():
         if not program.exists():
             sys.exit(f"architectures: {program} is not built (tools/architectures.sh {arch})")
         floors = workdir / f"floor-{arch}"
-        environment = host_environment(arch)
-        build_musl_floors(calls, floors, None if arch == "amd64" else environment)
+        # The toolchain takes the rest of the target's names from the table.
+        build_musl_floors(calls, floors, None if arch == "amd64" else {"DEB_HOST_ARCH": arch})
         qemu = emulator(arch)
-        strip = "strip" if arch == "amd64" else f"{environment['DEB_HOST_GNU_TYPE']}-strip"
+        strip = "strip" if arch == "amd64" else f"{TABLE[arch]['gnu_type']}-strip"
         mapped = mapped_bytes(program)
         floor_mapped = mapped_bytes(floors / "floor-parsed")
         counts = []

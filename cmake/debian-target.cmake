@@ -2,14 +2,16 @@
 # toolchain files of the shipped program and of the test suites for another
 # architecture both take them from here.
 #
-# A package build (debian/rules takes in dpkg's architecture.mk) gives the
-# names in the environment, a cross build too, and so do the presets for
-# another architecture; otherwise dpkg-architecture says what this machine
-# builds for. Sets P2F_MULTIARCH (aarch64-linux-gnu), P2F_GNU_TYPE
-# (aarch64-linux-gnu, i686-linux-gnu, arm-linux-gnueabihf), P2F_ARCH (arm64)
-# and P2F_CROSS, and CMake's system name, processor and C++ compiler.
+# The target's Debian name: a package build (debian/rules takes in dpkg's
+# architecture.mk) gives it in the environment, a cross build too, and so
+# do the presets for another architecture; otherwise dpkg-architecture
+# says what this machine builds for. Its other facts come from the table of
+# architectures, tools/architectures.tsv; dpkg's own names for the target,
+# where the environment gives them, must agree with it. Sets P2F_ARCH
+# (arm64), P2F_GNU_TYPE (its row's gnu_type), P2F_MULTIARCH, P2F_CROSS and
+# P2F_QEMU_PROCESSOR, and CMake's system name, processor and C++ compiler.
 function(p2f_ask_dpkg_architecture variable result)
-  execute_process(COMMAND dpkg-architecture ${ARGN} -qDEB_HOST_${variable} OUTPUT_VARIABLE answer
+  execute_process(COMMAND dpkg-architecture ${ARGN} -q${variable} OUTPUT_VARIABLE answer
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE asked ERROR_QUIET)
   if(NOT asked EQUAL 0)
     message(FATAL_ERROR "toolchain: dpkg-architecture cannot say what to build for; "
@@ -18,26 +20,51 @@ function(p2f_ask_dpkg_architecture variable result)
   set(${result} ${answer} PARENT_SCOPE)
 endfunction()
 
-if(DEFINED ENV{DEB_HOST_MULTIARCH} AND DEFINED ENV{DEB_HOST_GNU_TYPE})
-  set(P2F_MULTIARCH $ENV{DEB_HOST_MULTIARCH})
-  set(P2F_GNU_TYPE $ENV{DEB_HOST_GNU_TYPE})
-else()
-  p2f_ask_dpkg_architecture(MULTIARCH P2F_MULTIARCH)
-  p2f_ask_dpkg_architecture(GNU_TYPE P2F_GNU_TYPE)
-endif()
+# p2f_architecture_field(ARCH FIELD RESULT): the field of ARCH's row of the
+# table, by the names of its first line that is not a comment.
+function(p2f_architecture_field arch field result)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/architectures.tsv p2f_rows REGEX "^[^#]")
+  list(POP_FRONT p2f_rows p2f_names)
+  string(REPLACE "\t" ";" p2f_names "${p2f_names}")
+  list(FIND p2f_names ${field} p2f_column)
+  foreach(p2f_row IN LISTS p2f_rows)
+    string(REPLACE "\t" ";" p2f_row "${p2f_row}")
+    list(GET p2f_row 0 p2f_name)
+    if(p2f_name STREQUAL arch AND p2f_column GREATER_EQUAL 0)
+      list(GET p2f_row ${p2f_column} p2f_value)
+      set(${result} ${p2f_value} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "toolchain: tools/architectures.tsv has no ${field} for the architecture "
+                      "'${arch}'; add its row there")
+endfunction()
+
 if(DEFINED ENV{DEB_HOST_ARCH})
   set(P2F_ARCH $ENV{DEB_HOST_ARCH})
 else()
-  p2f_ask_dpkg_architecture(ARCH P2F_ARCH -t${P2F_GNU_TYPE})
+  p2f_ask_dpkg_architecture(DEB_HOST_ARCH P2F_ARCH)
 endif()
+p2f_architecture_field(${P2F_ARCH} gnu_type P2F_GNU_TYPE)
+if(DEFINED ENV{DEB_HOST_GNU_TYPE} AND NOT "$ENV{DEB_HOST_GNU_TYPE}" STREQUAL P2F_GNU_TYPE)
+  message(FATAL_ERROR "toolchain: dpkg names ${P2F_ARCH}'s GNU type $ENV{DEB_HOST_GNU_TYPE}, "
+                      "tools/architectures.tsv ${P2F_GNU_TYPE}")
+endif()
+if(DEFINED ENV{DEB_HOST_MULTIARCH})
+  set(P2F_MULTIARCH $ENV{DEB_HOST_MULTIARCH})
+else()
+  p2f_ask_dpkg_architecture(DEB_HOST_MULTIARCH P2F_MULTIARCH -a${P2F_ARCH})
+endif()
+p2f_architecture_field(${P2F_ARCH} qemu P2F_QEMU_PROCESSOR)
+p2f_architecture_field(${P2F_ARCH} tested p2f_tested)
+p2f_architecture_field(${P2F_ARCH} cross_package p2f_cross_package)
 string(REGEX REPLACE "-.*" "" p2f_processor ${P2F_GNU_TYPE})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${p2f_processor})
 
 # The machine's own g++ for its own target, else the cross compiler.
-execute_process(COMMAND dpkg-architecture -qDEB_BUILD_GNU_TYPE OUTPUT_VARIABLE p2f_build_type
-                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(P2F_GNU_TYPE STREQUAL p2f_build_type)
+p2f_ask_dpkg_architecture(DEB_BUILD_ARCH p2f_build_arch)
+if(P2F_ARCH STREQUAL p2f_build_arch)
   set(P2F_CROSS FALSE)
   find_program(P2F_GXX NAMES g++)
 else()
@@ -46,7 +73,7 @@ else()
 endif()
 if(NOT P2F_GXX)
   message(FATAL_ERROR "toolchain: g++ for ${P2F_GNU_TYPE} not found; install the Debian package "
-                      "g++ (for another target: crossbuild-essential-${P2F_ARCH})")
+                      "g++ (for another target: ${p2f_cross_package})")
 endif()
 set(CMAKE_CXX_COMPILER ${P2F_GXX})
 
@@ -54,17 +81,13 @@ set(CMAKE_CXX_COMPILER ${P2F_GXX})
 # qemu-user where qemu-user-static is installed: ctest and GoogleTest's
 # listing of the tests start test programs through it, and a program that
 # a test starts in turn needs the kernel to know the emulator (binfmt_misc:
-# tools/emulation.sh). i386 programs run on an amd64 kernel as they are.
+# tools/emulation.sh). An amd64 kernel runs the programs of the
+# architectures that the table tests natively (i386) as they are.
 set(P2F_CROSS_NEEDS_EMULATOR ${P2F_CROSS})
-if(p2f_build_type MATCHES "^x86_64-" AND P2F_GNU_TYPE MATCHES "^i686-")
+if(p2f_build_arch STREQUAL amd64 AND p2f_tested STREQUAL native)
   set(P2F_CROSS_NEEDS_EMULATOR FALSE)
 endif()
 if(P2F_CROSS_NEEDS_EMULATOR)
-  # qemu names some processors its own way.
-  set(P2F_QEMU_PROCESSOR ${p2f_processor})
-  if(p2f_processor STREQUAL powerpc64le)
-    set(P2F_QEMU_PROCESSOR ppc64le)
-  endif()
   # qemu-user-static's name for it, or qemu-user's, whose programs are
   # static from Debian 13 on and the only ones in unstable.
   find_program(P2F_QEMU NAMES qemu-${P2F_QEMU_PROCESSOR}-static qemu-${P2F_QEMU_PROCESSOR})

@@ -43,7 +43,7 @@
 # The target, by Debian's names for it, and the compiler for it.
 include(${CMAKE_CURRENT_LIST_DIR}/debian-target.cmake)
 # Debian's musl for a target lives under its multiarch name with "musl" for
-# "gnu" (x86_64-linux-musl, aarch64-linux-musl, arm-linux-musleabihf, ...).
+# "gnu" (...-linux-musl, ...-linux-musleabihf).
 string(REPLACE "-gnu" "-musl" P2F_MUSL_MULTIARCH ${P2F_MULTIARCH})
 find_program(P2F_LLD NAMES ld.lld)
 if(NOT P2F_LLD)

@@ -12,10 +12,10 @@
 #   read-only data in a segment that is not executable;
 # - the stack protector in the program's own code: functions of its own
 #   (not the C library's, whose signal calls and abort read the canary in
-#   any build) read it, in the form of the architecture (x86-64 %fs:0x28,
-#   i386 %gs:0x14, ppc64el -28688(r13), arm64 the global __stack_chk_guard);
-#   where the guard's address comes from a pool of constants that objdump
-#   does not name (armel, armhf, riscv64, s390x), they call
+#   any build) read it, in the form of the architecture that
+#   tools/architectures.tsv gives (an offset from the thread pointer, or the
+#   global __stack_chk_guard); where the guard's address comes from a pool
+#   of constants that objdump does not name, they call
 #   __stack_chk_fail, which only the canary's check calls. This needs the
 #   symbol table, which the build keeps and the package moves into its debug
 #   file;
@@ -37,22 +37,31 @@ symbols="${2:-$1}"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools hardening readelf nm
 
-# The architecture's disassembler (the build machine's own, or the one that
-# the cross toolchain brings), the form of the canary's read, and the name
-# its relocations go by.
+# The architecture's disassembler, the form of the canary's read and the
+# name its relative relocations go by, from the table of architectures: of
+# the rows whose machine the program's is, the first whose disassembler is
+# here (the cross toolchain's, or the build machine's own for a program it
+# runs natively; either ARM toolchain disassembles both ARM architectures'
+# programs).
+# shellcheck source=tests/support/architectures.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/architectures.sh"
 machine="$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')"
-case "$machine" in
-  *X86-64*) objdump=objdump canary='%fs:0x28' relocation=none ;;
-  *80386*) objdump=objdump canary='%gs:0x14' relocation=R_386_RELATIVE ;;
-  AArch64) objdump=aarch64-linux-gnu-objdump canary='<__stack_chk_guard>' relocation=R_AARCH64_RELATIVE ;;
-  ARM) objdump=arm-linux-gnueabihf-objdump canary='<__stack_chk_fail>' relocation=R_ARM_RELATIVE ;;
-  PowerPC64) objdump=powerpc64le-linux-gnu-objdump canary='-28688(r13)' relocation=R_PPC64_RELATIVE ;;
-  RISC-V) objdump=riscv64-linux-gnu-objdump canary='<__stack_chk_fail>' relocation=R_RISCV_RELATIVE ;;
-  *S/390*) objdump=s390x-linux-gnu-objdump canary='<__stack_chk_fail>' relocation=R_390_RELATIVE ;;
-  *) echo "hardening: no checks known for a program of machine '$machine'"; exit 1 ;;
-esac
-# Either ARM toolchain disassembles both ARM architectures' programs.
-[ "$machine" != ARM ] || command -v "$objdump" >/dev/null || objdump=arm-linux-gnueabi-objdump
+objdump='' canary='' relocation='' wanted=''
+for arch in $(all_architectures); do
+  [[ "$machine" == *"$(architecture_field "$arch" machine)"* ]] || continue
+  candidates=("$(architecture_field "$arch" gnu_type)-objdump")
+  [ "$(architecture_field "$arch" tested)" != native ] || candidates+=(objdump)
+  wanted=${wanted:-${candidates[0]}}
+  for tool in "${candidates[@]}"; do
+    if [ -z "$objdump" ] && command -v "$tool" >/dev/null; then
+      objdump=$tool
+      canary="$(architecture_field "$arch" canary)"
+      relocation="$(architecture_field "$arch" relative)"
+    fi
+  done
+done
+[ -n "$wanted" ] || { echo "hardening: no architecture of tools/architectures.tsv has machine '$machine'"; exit 1; }
+[ -n "$objdump" ] || require_tools hardening "$wanted"
 require_tools hardening "$objdump"
 "$file_only" || require_tools hardening strace pgrep
 
@@ -62,7 +71,7 @@ expect "hardening: of ELF type $type, not a position-independent program" [ "$ty
 ! grep -q INTERP <<<"$headers"
 expect_status $? "hardening: the program asks for a program interpreter"
 relocations="$(readelf -rW "$program")"
-if [ "$relocation" = none ]; then
+if [ "$relocation" = - ]; then
   grep -q 'There are no relocations in this file' <<<"$relocations"
   expect_status $? "hardening: the program has dynamic relocations:
 $relocations"

@@ -3,10 +3,12 @@
 # as this machine runs it: i386 as it is, on an amd64 kernel; the others
 # under qemu-user (tools/emulation.sh registers it).
 #
-# Usage: tools/architectures.sh [ARCH...]
-#   ARCH: arm64, armel, armhf, i386, ppc64el, riscv64, s390x (default: all of
-#   them; one that the release does not build musl for, riscv64 on Debian
-#   12, is skipped with a line that says so).
+# Usage: tools/architectures.sh [--answered | ARCH...]
+#   ARCH: an architecture of tools/architectures.tsv (default: every one but
+#   amd64); --answered: those that the table tests by their answers alone
+#   (the others have suites of their own in ./run-tests). One that the
+#   table says this release does not carry is skipped with a line that says
+#   so; one that it carries must build.
 #
 # For each: the cross toolchain and musl for it (tools/setup.sh cross ARCH),
 # the program in build/release-ARCH (cmake/musl-static-pie.cmake, told the
@@ -22,12 +24,28 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-[ $# -gt 0 ] || set -- arm64 armel armhf i386 ppc64el riscv64 s390x
 # shellcheck source=tests/support/report.sh
 source tests/support/report.sh
 # shellcheck source=tests/support/outcomes.sh
 source tests/support/outcomes.sh
+# shellcheck source=tests/support/architectures.sh
+source tests/support/architectures.sh
 load_outcomes tests/expected
+if [ "${1:-}" = --answered ]; then
+  mapfile -t chosen < <(architectures_where tested answers)
+  set -- "${chosen[@]}"
+elif [ $# -eq 0 ]; then
+  mapfile -t chosen < <(all_architectures | grep -vx amd64)
+  set -- "${chosen[@]}"
+fi
+# This machine's release, by the table's names (testing and unstable both
+# say "NAME/sid").
+case "$(cat /etc/debian_version 2>/dev/null)" in
+  12.*) release=bookworm ;;
+  13.*) release=trixie ;;
+  */sid) release=sid ;;
+  *) release='' ;;
+esac
 
 [ -x build/release/p2f-cli ] || cmake --workflow --preset release >/dev/null
 work="$(mktemp -d)"
@@ -35,22 +53,22 @@ trap 'rm -rf "$work"' EXIT
 built=()
 for arch in "$@"; do
   echo "== $arch"
+  releases="$(architecture_field "$arch" releases)" || { fail "architectures: $arch is not in the table"; continue; }
+  if [ -n "$release" ] && [[ ",$releases," != *",$release,"* ]]; then
+    echo "architectures: $arch skipped: tools/architectures.tsv says $release does not carry it ($releases do)"
+    continue
+  fi
   # apt's own lines only when the set-up fails.
   if ! tools/setup.sh cross "$arch" >"$work/setup.log" 2>&1; then
-    if ! apt-cache show "musl-dev:$arch" >/dev/null 2>&1; then
-      echo "architectures: $arch skipped: this release has no musl-dev for it"
-      continue
-    fi
     cat "$work/setup.log"
-    fail "architectures: $arch: its cross toolchain cannot be installed"
+    fail "architectures: $arch: its cross toolchain and musl-dev cannot be installed, though" \
+      "tools/architectures.tsv says ${release:-this release} carries them"
     continue
   fi
   tools/emulation.sh "$arch" || { fail "architectures: $arch programs cannot run here"; continue; }
   build="build/release-$arch"
   (
-    for name in ARCH MULTIARCH GNU_TYPE; do
-      export "DEB_HOST_$name=$(dpkg-architecture -a"$arch" -qDEB_HOST_$name 2>/dev/null)"
-    done
+    export DEB_HOST_ARCH="$arch"
     cmake -S . -B "$build" -G Ninja --no-warn-unused-cli --toolchain cmake/musl-static-pie.cmake -DCMAKE_BUILD_TYPE=Release \
       >"$work/configure.log" && cmake --build "$build" >"$work/build.log"
   ) || {
@@ -59,9 +77,10 @@ for arch in "$@"; do
     continue
   }
   built+=("$arch")
-  scope=--file-only
-  [ "$arch" != i386 ] || scope=
-  if bash tests/hardening_check.sh $scope "$build/p2f-cli"; then pass; else fail "architectures: $arch: hardening"; fi
+  # The running program's pages are read where it runs natively.
+  scope=(--file-only)
+  [ "$(architecture_field "$arch" tested)" != native ] || scope=()
+  if bash tests/hardening_check.sh "${scope[@]}" "$build/p2f-cli"; then pass; else fail "architectures: $arch: hardening"; fi
   failed_before=$failures
   check_outcomes "$build/p2f-cli" "$arch" "$work" >"$work/outcomes.log"
   if [ "$failures" -eq "$failed_before" ]; then

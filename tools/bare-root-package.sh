@@ -10,23 +10,33 @@
 # With "mcdc" after the suite, it then installs the development profile of
 # debian/control in the same root (tools/setup.sh test) and measures the
 # MC/DC of the program's code with that release's clang (tools/mcdc.sh).
+# With "architectures ARCH..." there instead, it then installs the same
+# profile and checks the programs of those architectures in that root as
+# tools/architectures.sh does: for loong64, which only unstable carries,
+# "tools/bare-root-package.sh sid architectures loong64".
 # With -a ARCH, the package is cross-built for ARCH in the amd64 root
 # (dpkg-buildpackage -a ARCH -Pcross,nocheck) and linted there, then
 # installed, tested by its autopkgtest and purged in a bare root of ARCH
 # (mmdebstrap --arch=ARCH), whose programs run under qemu-user
 # (tools/emulation.sh): some 10 minutes for arm64.
-# Usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc]   (as root; CI
-#        runs it for trixie with mcdc, and with -a arm64)
+# Usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc | architectures ARCH...]
+#        (as root; CI runs it for trixie with mcdc)
 # The roots are made anew each time in a temporary folder and removed after.
 set -euo pipefail
-usage="usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc]"
+usage="usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc | architectures ARCH...]"
 host=
 if [ "${1:-}" = -a ]; then
   host="${2:?$usage}"
   shift 2
 fi
 suite="${1:?$usage}"
-mcdc="${2:-}"
+after="${2:-}"
+architectures=("${@:3}")
+case "$after" in
+  '' | mcdc) ;;
+  architectures) [ ${#architectures[@]} -gt 0 ] || { echo "$usage" >&2; exit 2; } ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && git rev-parse --show-toplevel)"
 [ "$(id -u)" = 0 ] || { echo "bare-root-package: needs root" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || {
@@ -89,7 +99,11 @@ else
   # What a maintainer types (tools/maintainer-steps.sh).
   in_root "$root" "bash tools/maintainer-steps.sh"
 fi
-if [ "$mcdc" == mcdc ]; then
+development="tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }"
+if [ "$after" == mcdc ]; then
   echo "== MC/DC with $suite's clang (the development profile installed first: a few minutes)"
-  in_root "$root" "tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }; tools/mcdc.sh"
+  in_root "$root" "$development; tools/mcdc.sh"
+elif [ "$after" == architectures ]; then
+  echo "== ${architectures[*]} in $suite (the development profile installed first: a few minutes)"
+  in_root "$root" "$development; tools/architectures.sh ${architectures[*]}"
 fi

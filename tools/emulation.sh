@@ -4,9 +4,10 @@
 # as any other (a test that starts it, a shell, autopkgtest in a root of
 # that architecture).
 #
-# Usage: tools/emulation.sh ARCH...   (arm64, armel, armhf, ppc64el, riscv64,
-#                                      s390x; i386 runs on an amd64 kernel
-#                                      as it is)
+# Usage: tools/emulation.sh ARCH...   (an architecture of
+#                                      tools/architectures.tsv; those it
+#                                      tests natively run on an amd64
+#                                      kernel as they are)
 #
 # binfmt_misc takes the emulator: as root this mounts it where it is not
 # mounted yet, and registers qemu-user-static's own entry
@@ -27,19 +28,17 @@ cannot() {
   echo "emulation: $1 programs cannot run here: $2"
   status=1
 }
+# qemu's names, and which architectures an amd64 kernel runs as they are,
+# come from the table of architectures.
+# shellcheck source=tests/support/architectures.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/architectures.sh"
 for arch in "$@"; do
-  case "$arch" in
-    amd64 | i386)
-      [ "$(dpkg --print-architecture)" = amd64 ] || [ "$arch" = "$(dpkg --print-architecture)" ] ||
-        cannot "$arch" "only an amd64 kernel runs them without an emulator"
-      continue
-      ;;
-    arm64) name=aarch64 ;;
-    armel | armhf) name=arm ;;
-    ppc64el) name=ppc64le ;;
-    riscv64 | s390x) name=$arch ;;
-    *) echo "emulation: no emulator known for '$arch'" >&2; exit 2 ;;
-  esac
+  name="$(architecture_field "$arch" qemu)" || exit 2
+  if [ "$(architecture_field "$arch" tested)" = native ]; then
+    [ "$(dpkg --print-architecture)" = amd64 ] || [ "$arch" = "$(dpkg --print-architecture)" ] ||
+      cannot "$arch" "only an amd64 kernel runs them without an emulator"
+    continue
+  fi
   if [ -f "$folder/qemu-$name" ] && grep -qx enabled "$folder/qemu-$name"; then
     continue
   fi

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Holds the tree to the table of architectures (tools/architectures.tsv):
+# - debian/control's cross lines are the table's cross packages, each for
+#   its architecture, no more and no fewer;
+# - every architecture that a preset, a script, a CMake file or the
+#   packaging names (a word that dpkg-architecture -L knows) is in the
+#   table;
+# - the facts that only the table holds appear nowhere else in the tree:
+#   the GNU types, qemu's names where they are not Debian's, and the canary
+#   forms.
+# Usage: architecture_table_check.sh
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+# shellcheck source=tests/support/report.sh
+source tests/support/report.sh
+# shellcheck source=tests/support/architectures.sh
+source tests/support/architectures.sh
+require_tools "architecture table" git dpkg-architecture
+mapfile -t table < <(all_architectures)
+
+# The cross lines, as "PACKAGE ARCH".
+wanted="$(for arch in "${table[@]}"; do
+  package="$(architecture_field "$arch" cross_package)"
+  [ "$package" = - ] || echo "$package $arch"
+done | sort)"
+declared="$(sed -n 's/^ *\([^ ]*\):native \[\([^]]*\)\] <cross>,\{0,1\}$/\1 \2/p' debian/control | sort)"
+expect "architecture table: debian/control's cross lines differ from the table's:
+$(diff <(echo "$declared") <(echo "$wanted") | sed -n 's/^< /  only in debian\/control: /p; s/^> /  only in the table: /p')" \
+  [ "$declared" == "$wanted" ]
+
+# Every Debian architecture named in the code around the program.
+mapfile -t known < <(dpkg-architecture -L)
+mapfile -t files < <(git ls-files '*.sh' '*.py' '*.cmake' '*/CMakeLists.txt' CMakeLists.txt CMakePresets.json \
+  run run-tests .ci/run debian/control debian/rules 'debian/tests/*' completions)
+named="$(grep -ohwE "$(IFS='|'; echo "${known[*]}")" "${files[@]}" | sort -u)"
+stray="$(comm -23 <(echo "$named") <(printf '%s\n' "${table[@]}" | sort))"
+expect "architecture table: named in the tree but not in tools/architectures.tsv: ${stray//$'\n'/ }" \
+  [ -z "$stray" ]
+
+# The table's own facts, found anywhere else in the tree.
+elsewhere=""
+for arch in "${table[@]}"; do
+  facts=("$(architecture_field "$arch" gnu_type)" "$(architecture_field "$arch" canary)")
+  qemu="$(architecture_field "$arch" qemu)"
+  [ "$qemu" = "$arch" ] || facts+=("$qemu")
+  for fact in "${facts[@]}"; do
+    # (debian/control's cross lines name the table's packages, checked above.)
+    found="$(git grep -nwF -e "$fact" -- . ':!tools/architectures.tsv' ':!bench/startup.svg' |
+      grep -v '^debian/control:[0-9]*: *[^ ]*:native \[[^]]*\] <cross>,\{0,1\}$' | cut -d: -f1 | sort -u | paste -sd' ')"
+    [ -z "$found" ] || elsewhere+="
+  $arch's '$fact' in: $found"
+  done
+done
+expect "architecture table: facts that only the table holds, found elsewhere:$elsewhere" [ -z "$elsewhere" ]
+finish
