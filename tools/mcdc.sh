@@ -76,15 +76,16 @@ llvm-cov report -show-mcdc-summary -instr-profile="$build/merged.profdata" "${ob
   tee "$build/report.txt"
 # The decisions' conditions that the report read for each file (its
 # "MC/DC Conditions" column, the third from the end), against the files
-# whose code has a && or a || outside comments.
+# whose code has a && or a || outside comments and assertions (whose
+# conditions are constants to the compiler, and measured by none).
 blind=()
 for source in "${sources[@]}"; do
   name="${source#"$root"/}"
   conditions="$(awk -v file="$name" '
     $1 == file || substr($1, length($1) - length(file)) == "/" file { print $(NF - 2); exit }
   ' "$build/report.txt")"
-  logical="$(sed 's|//.*||' "$source" | grep -cE '&&|\|\|' || true)"
-  echo "  $name: $logical lines with && or ||, ${conditions:-no} MC/DC conditions"
+  logical="$(sed 's|//.*||' "$source" | grep -E '&&|\|\|' | grep -cvE '\bassert\(' || true)"
+  echo "  $name: $logical lines with && or || (outside assertions), ${conditions:-no} MC/DC conditions"
   if [ "$logical" -gt 0 ] && [ "${conditions:-0}" -eq 0 ]; then
     blind+=("$name")
   fi
