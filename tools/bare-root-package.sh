@@ -99,7 +99,7 @@ else
   # What a maintainer types (tools/maintainer-steps.sh).
   in_root "$root" "bash tools/maintainer-steps.sh"
 fi
-development="tools/setup.sh test >/tmp/setup.log 2>&1 || { tail -n 40 /tmp/setup.log; exit 1; }"
+development="tools/setup.sh test >/tmp/setup.log 2>&1 || { cat /tmp/setup.log; exit 1; }"
 if [ "$after" == mcdc ]; then
   echo "== MC/DC with $suite's clang (the development profile installed first: a few minutes)"
   in_root "$root" "$development; tools/mcdc.sh"

@@ -6,7 +6,8 @@
 # the .buildinfo into OUT_DIR.
 # Usage: tools/build-deb.sh OUT_DIR [BUILD_PARENT]
 # BUILD_PARENT (default: a new temporary directory) is where the source tree
-# is copied to and built; the build's log is left there as build.log.
+# is copied to and built; the build's log is left there as build.log, and
+# printed whole when the build fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -16,8 +17,9 @@ mkdir -p "$parent/p2f-cli"
   xargs -0 cp --parents -t "$parent/p2f-cli")
 if ! { (cd "$parent" && dpkg-source -b p2f-cli) &&
   (cd "$parent/p2f-cli" && dpkg-buildpackage -us -uc -b); } >"$parent/build.log" 2>&1; then
-  tail -n 40 "$parent/build.log" >&2
-  echo "build-deb: dpkg-buildpackage failed; the whole log is $parent/build.log" >&2
+  # The whole log: the caller may remove the build folder on the way out.
+  cat "$parent/build.log" >&2
+  echo "build-deb: dpkg-buildpackage failed (its whole log above)" >&2
   exit 1
 fi
 cp "$parent"/*.dsc "$parent"/*.tar.* "$parent"/*.deb "$parent"/*.changes "$parent"/*.buildinfo "$out/"

@@ -34,9 +34,10 @@ arch="${2:-$(dpkg --print-architecture)}"
 build_steps() {
   echo "== apt-get build-dep ${host[*]}"
   apt-get update -q >/dev/null
-  apt-get build-dep -y -q --no-install-recommends "${host[@]}" ./ >/dev/null
+  apt-get build-dep -y -q --no-install-recommends "${host[@]}" ./ >/tmp/build-dep.log 2>&1 ||
+    { cat /tmp/build-dep.log; exit 1; }
   echo "== dpkg-buildpackage -us -uc ${host[*]}"
-  dpkg-buildpackage -us -uc "${host[@]}" >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
+  dpkg-buildpackage -us -uc "${host[@]}" >/tmp/build.log 2>&1 || { cat /tmp/build.log; exit 1; }
   grep -E "tests passed|tests failed" /tmp/build.log || [ ${#host[@]} -gt 0 ]
 
   echo "== lintian"
@@ -56,8 +57,8 @@ installed_steps() {
   apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
   # The tests of this tree, against the package as built.
   if ! autopkgtest ./ "../p2f-cli_"*"_$arch.deb" -- null >/tmp/autopkgtest.log 2>&1; then
-    tail -n 60 /tmp/autopkgtest.log
-    echo "autopkgtest failed"
+    cat /tmp/autopkgtest.log
+    echo "autopkgtest failed (its whole log above)"
     exit 1
   fi
   sed -n '/^ok:\|^FAIL:\|^installed  *PASS\|^installed  *FAIL/p' /tmp/autopkgtest.log
