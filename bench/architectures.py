@@ -30,8 +30,8 @@ import subprocess
 import sys
 import tempfile
 
-from compare import (ROOT, build_musl_floors, floor_answer, relocation_count, stripped_size,
-                     table_outcomes)
+from compare import (ROOT, build_musl_floors, counted_as, floor_answer, relocation_count,
+                     stripped_size, table_outcomes)
 
 MAPPED_TARGET = 64 * 1024
 PAGE = 4096
@@ -72,9 +72,9 @@ def emulator(arch):
 
 
 def instructions(qemu, binary, argv):
-    with tempfile.NamedTemporaryFile() as log:
+    with tempfile.NamedTemporaryFile() as log, counted_as(binary) as counted:
         # The failure outcome ends with 255: only the count is wanted here.
-        subprocess.run(["env", "-i", *qemu, "-d", "nochain,exec", "-D", log.name, str(binary),
+        subprocess.run(["env", "-i", *qemu, "-d", "nochain,exec", "-D", log.name, str(counted),
                         *argv],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         count = sum(1 for line in open(log.name, "rb") if line.startswith(b"Trace"))

@@ -47,6 +47,7 @@ binutils.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import pathlib
@@ -187,15 +188,27 @@ def build_musl_floors(calls, builddir, environment=None):
     run(["cmake", "--build", str(builddir)], stdout=subprocess.DEVNULL, env=env)
 
 
+@contextlib.contextmanager
+def counted_as(binary):
+    """binary, linked as p2f-cli in a folder of its own whose path is as long
+    for every program counted: the program reads its name from argv[0], and
+    the start-up of each walks the arguments, so the program and its floors
+    are counted at the same path and in the same (empty) environment."""
+    with tempfile.TemporaryDirectory(prefix="p2f-count-") as folder:
+        link = pathlib.Path(folder) / "p2f-cli"
+        link.symlink_to(pathlib.Path(binary).resolve())
+        yield link
+
+
 def instructions(binary, argv, big_stack=False):
     """User-space instructions of one run. The stack limit changes the
     process layout and with it the start-up cost a little, so both runs of a
     difference take the same limit."""
-    with tempfile.NamedTemporaryFile() as out:
+    with tempfile.NamedTemporaryFile() as out, counted_as(binary) as counted:
         done = subprocess.run(
-            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", str(binary)]
-            + argv,
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            [shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={out.name}",
+             str(counted)] + argv,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env={},
             preexec_fn=raise_stack_limit if big_stack else None)
         for line in done.stderr.splitlines():
             if "Collected :" in line:
