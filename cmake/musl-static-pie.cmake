@@ -5,10 +5,10 @@
 #
 # Why this arrangement:
 # - The program's whole life is one start-up, one pass and one write. glibc's
-#   static start-up runs some 40,000 instructions (CPU feature probes that trap
-#   to the hypervisor on virtual machines among them); musl's runs about a
-#   thousand. musl is MIT-licensed, so the static binary carries no relinking
-#   duty.
+#   static start-up runs many times the instructions of musl's (CPU feature
+#   probes that trap to the hypervisor on virtual machines among them: the
+#   floors of bench/compare.py give both, by release). musl is MIT-licensed,
+#   so the static binary carries no relinking duty.
 # - The program uses nothing from the C++ library that is not in its headers
 #   (string_view, span, optional), and it throws nothing and asks no type at
 #   run time. libc++'s headers work over any C library; libstdc++'s are

@@ -2,9 +2,9 @@
 # Holds the tree to the table of architectures (tools/architectures.tsv):
 # - debian/control's cross lines are the table's cross packages, each for
 #   its architecture, no more and no fewer;
-# - every architecture that a preset, a script, a CMake file or the
-#   packaging names (a word that dpkg-architecture -L knows) is in the
-#   table;
+# - every architecture that a preset, a script, a CMake file, the
+#   packaging or a document names (a word that dpkg-architecture -L knows)
+#   is in the table;
 # - the facts that only the table holds appear nowhere else in the tree:
 #   the GNU types, qemu's names where they are not Debian's, and the canary
 #   forms.
@@ -31,7 +31,7 @@ $(diff <(echo "$declared") <(echo "$wanted") | sed -n 's/^< /  only in debian\/c
 # Every Debian architecture named in the code around the program.
 mapfile -t known < <(dpkg-architecture -L)
 mapfile -t files < <(git ls-files '*.sh' '*.py' '*.cmake' '*/CMakeLists.txt' CMakeLists.txt CMakePresets.json \
-  run run-tests .ci/run debian/control debian/rules 'debian/tests/*' completions)
+  run run-tests .ci/run debian/control debian/rules 'debian/tests/*' completions README.md '*.md')
 named="$(grep -ohwE "$(IFS='|'; echo "${known[*]}")" "${files[@]}" | sort -u)"
 stray="$(comm -23 <(echo "$named") <(printf '%s\n' "${table[@]}" | sort))"
 expect "architecture table: named in the tree but not in tools/architectures.tsv: ${stray//$'\n'/ }" \
