@@ -60,6 +60,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import outcome_table  # noqa: E402 (found through the path set just above)
 PROGRAM = ROOT / "build" / "release" / "p2f-cli"
 TOKENS = 100_000
 # Large argument vectors need a larger stack limit: the kernel takes a
@@ -110,20 +112,8 @@ def table_outcomes(run_name):
     """The command lines that the run named takes from the outcome table
     (tests/expected/outcomes.tsv), as {kind: arguments}: the kind is the
     first word of the outcome's name (parsed, help, failure)."""
-    lines = {}
-    table = ROOT / "tests" / "expected" / "outcomes.tsv"
-    for line in table.read_text().splitlines():
-        if not line or line.startswith("#"):
-            continue
-        fields = line.split("\t")
-        name, runs, arguments = fields[0], fields[1].split(","), fields[5:]
-        if run_name not in runs:
-            continue
-        if any("\\" in a or "{" in a for a in arguments):
-            sys.exit(f"compare: the outcome {name} needs the table's escapes, "
-                     "which this reader does not take")
-        lines[name.split("-")[0]] = arguments
-    return lines
+    return {name.split("-")[0]: row["arguments"] for name, row in outcome_table.outcomes().items()
+            if run_name in row["runs"]}
 
 
 def c_literal(data: bytes) -> str:

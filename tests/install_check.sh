@@ -20,6 +20,10 @@ done
 installed="$(cd "$prefix" && find . -type f | sort | sed 's|^\./||')"
 expect "install: the tree holds other files:
 $installed" [ "$installed" == "$(printf '%s\n' "${expected[@]}" | sort)" ]
-[ "$("$prefix/bin/p2f-cli" p2f -h=1)" == "&{true}" ]
-expect_status $? "install: the installed program does not answer"
+# shellcheck source=tests/support/outcomes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
+load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
+outcome_arguments parsed-short-option
+expect "install: the installed program does not answer" \
+  [ "$("$prefix/bin/p2f-cli" "${args[@]}")"$'\n' == "${answer[parsed-short-option]}" ]
 finish

@@ -103,7 +103,7 @@ TEST_P(eachLevel, answersEachOutcomeOnItsStream) {
 TEST_P(eachLevel, answersWhateverTheInvocationPath) {
   const outcomeCase cases[] = {
       {{}, "<nil>\n", "", 0},
-      {{"/opt/x/p2f-cli", "p2f", "--help=T"}, "&{true}\n", "", 0},
+      {{"/opt/x/p2f-cli", "p2f", "--help=T"}, outcomeNamed("parsed-boolean-word").out, "", 0},
       {{"somewhere/p2f-cli/", "-h"}, rootHelp, "", 0},
       {{"/usr/bin/p2f-cli", "p2f", "-h=yes\n"},
        "",
@@ -205,7 +205,7 @@ TEST(inProcess, walksManyTokens) {
   std::vector<std::string> arguments = {"p2f-cli", "p2f"};
   arguments.resize(200002, "-h=1");
   arguments.back() = "-h=0";
-  EXPECT_EQ(runInProcess(arguments).out, "&{false}\n");
+  EXPECT_EQ(runInProcess(arguments).out, outcomeNamed("parsed-cleared").out);
   arguments.back() = "surplus";
   EXPECT_EQ(runInProcess(arguments).err,
             p2fUsage + "error: too many positional arguments at 'surplus'\n");
@@ -237,7 +237,7 @@ TEST(childProcess, keepsItsAnswerWhenAStreamIsClosedOrFull) {
     success.err = broken;
     result = runChild(success);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "&{false}\n");
+    EXPECT_EQ(result.out, outcomeNamed("parsed").out);
 
     childRequest both = request({"p2f-cli", "-h=1"});
     both.out = broken;
@@ -274,7 +274,7 @@ TEST(childProcess, survivesABrokenPipeSignalPendingAcrossExec) {
   const childResult result = runChild(r);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "&{false}\n");
+  EXPECT_EQ(result.out, outcomeNamed("parsed").out);
 }
 
 // A report larger than a pipe holds reaches a slow reader whole and in
@@ -404,7 +404,7 @@ TEST(childProcess, takesTheLargestArgumentVectors) {
   many.stackLimitBytes = 64UL << 20;
   const childResult result = runChild(many);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "&{false}\n");
+  EXPECT_EQ(result.out, outcomeNamed("parsed-cleared").out);
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ import threading
 
 TREE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1
                     else pathlib.Path(__file__).parent.parent).resolve()
-FAILURE = (b"Usage: p2f-cli p2f [--help]\n"
-           b'error: error processing --help=yes: booleanFromWord: parsing "yes": invalid syntax\n')
+# The answers the runs below ask for, from the table of outcomes.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "support"))
+import outcome_table  # noqa: E402 (found through the path set just above)
+OUTCOMES = outcome_table.outcomes()
+FAILURE, FAILING = (OUTCOMES["failure-yes-word"][k] for k in ("answer", "arguments"))
+PARSED, PARSING = (OUTCOMES["parsed"][k] for k in ("answer", "arguments"))
 STEPS = [
     b"run: checking the packages the build needs (apt-get build-dep installs what is missing)",
     b"run: configuring build/release",
@@ -77,22 +81,22 @@ def main():
         copy = pathlib.Path(scratch) / "tree"
         shutil.copytree(TREE, copy, ignore=shutil.ignore_patterns("build", ".git"), symlinks=True)
 
-        status, out, lines = on_terminal(copy, "p2f")
+        status, out, lines = on_terminal(copy, *PARSING)
         expect("a first run on a terminal: status", status, 0)
-        expect("a first run on a terminal: standard output", out, b"&{false}\n")
+        expect("a first run on a terminal: standard output", out, PARSED)
         expect("a first run on a terminal: its steps", lines, STEPS)
 
-        status, out, lines = on_terminal(copy, "p2f", "--help=yes")
+        status, out, lines = on_terminal(copy, *FAILING)
         expect("a run on a current build, on a terminal: status", status, 255)
         expect("a run on a current build, on a terminal: standard output", out, b"")
         expect("a run on a current build, on a terminal: what it shows", lines,
                FAILURE.splitlines())
 
         (copy / "app" / "main.cpp").touch()
-        expect("a run that rebuilds, into files", redirected(copy, "p2f"), (0, b"&{false}\n", b""))
+        expect("a run that rebuilds, into files", redirected(copy, *PARSING), (0, PARSED, b""))
 
         shutil.rmtree(copy / "build")
-        expect("a first run, into files", redirected(copy, "p2f", "--help=yes"),
+        expect("a first run, into files", redirected(copy, *FAILING),
                (255, b"", FAILURE))
 
     if failures:

@@ -59,7 +59,11 @@ dpkg-deb -x "$deb" "$work/root"
 # relocations, a RELRO segment and a page of its own.
 ! readelf -lW "$work/root/usr/bin/p2f-cli" | grep -q GNU_RELRO ||
   { echo "package: the packaged program has a RELRO segment" >&2; exit 1; }
-[ "$("$work/root/usr/bin/p2f-cli" p2f -h=1)" == "&{true}" ] ||
+# shellcheck source=tests/support/outcomes.sh
+source tests/support/outcomes.sh
+load_outcomes tests/expected
+outcome_arguments parsed-short-option
+[ "$("$work/root/usr/bin/p2f-cli" "${args[@]}")"$'\n' == "${answer[parsed-short-option]}" ] ||
   { echo "package: the packaged program does not answer" >&2; exit 1; }
 # The packaged program is stripped; its symbols are in the debug package.
 dpkg-deb -x "$(ls "$work"/out-a/p2f-cli-dbgsym_*.deb)" "$work/debug"

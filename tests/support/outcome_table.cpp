@@ -102,6 +102,15 @@ const std::vector<outcomeRow>& outcomeTable() {
   return rows;
 }
 
+const outcomeRow& outcomeNamed(std::string_view name) {
+  for (const outcomeRow& row : outcomeTable()) {
+    if (row.name == name) {
+      return row;
+    }
+  }
+  unreadable("no row named " + std::string(name));
+}
+
 std::vector<outcomeRow> outcomesOf(std::string_view run) {
   std::vector<outcomeRow> rows;
   for (const outcomeRow& row : outcomeTable()) {

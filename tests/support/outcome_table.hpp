@@ -23,6 +23,9 @@ struct outcomeRow {
 
 const std::vector<outcomeRow>& outcomeTable();
 
+// The row of that name.
+const outcomeRow& outcomeNamed(std::string_view name);
+
 // The rows that the run named takes.
 std::vector<outcomeRow> outcomesOf(std::string_view run);
 
