@@ -189,9 +189,12 @@ got_status=$?
 expected="${answer[long-failure]}"
 got="$(cat "$work/2"; echo .)"
 echo "interrupted after progress: $(stat -c %s "$work/2") of ${#expected} bytes arrived, status $got_status"
-[ "$got_status" -eq 255 ] && [ "${got%.}" == "$expected" ] && [ ! -s "$work/1" ]
-expect_status $? "an interruption after progress, on a slow pipe of one page: $(stat -c %s "$work/2") of" \
-  "${#expected} bytes of the report arrived, or other bytes, with status $got_status (wanted 255)"
+arrived=false
+if [ "$got_status" -eq 255 ] && [ "${got%.}" == "$expected" ] && [ ! -s "$work/1" ]; then
+  arrived=true
+fi
+expect "an interruption after progress, on a slow pipe of one page: $(stat -c %s "$work/2") of ${#expected} bytes of the report arrived, or other bytes, with status $got_status (wanted 255)" \
+  "$arrived"
 
 # Waiting where the descriptor keeps taking nothing, or its writes keep
 # being interrupted: the program pauses between attempts, from 0.1 ms
