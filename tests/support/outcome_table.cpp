@@ -114,7 +114,7 @@ const outcomeRow& outcomeNamed(std::string_view name) {
 std::vector<outcomeRow> outcomesOf(std::string_view run) {
   std::vector<outcomeRow> rows;
   for (const outcomeRow& row : outcomeTable()) {
-    if (std::find(row.runs.begin(), row.runs.end(), run) != row.runs.end()) {
+    if (std::ranges::find(row.runs, run) != row.runs.end()) {
       rows.push_back(row);
     }
   }
