@@ -18,7 +18,7 @@
 # (dpkg-buildpackage -a ARCH -Pcross,nocheck) and linted there, then
 # installed, tested by its autopkgtest and purged in a bare root of ARCH
 # (mmdebstrap --arch=ARCH), whose programs run under qemu-user
-# (tools/emulation.sh): some 17 minutes for arm64 under qemu 7.2.
+# (tools/emulation.sh): 17 to 22 minutes for arm64 under qemu 7.2.
 # Usage: tools/bare-root-package.sh [-a ARCH] SUITE [mcdc | architectures ARCH...]
 #        (as root; CI runs it for trixie with mcdc)
 # The roots are made anew each time in a temporary folder and removed after.
