@@ -37,7 +37,12 @@ build_steps() {
   apt-get build-dep -y -q --no-install-recommends "${host[@]}" ./ >/tmp/build-dep.log 2>&1 ||
     { cat /tmp/build-dep.log; exit 1; }
   echo "== dpkg-buildpackage -us -uc ${host[*]}"
-  dpkg-buildpackage -us -uc "${host[@]}" >/tmp/build.log 2>&1 || { cat /tmp/build.log; exit 1; }
+  # A cross build's nocheck profile goes with the nocheck option, as
+  # debhelper asks.
+  options="${DEB_BUILD_OPTIONS:-}"
+  [ ${#host[@]} -eq 0 ] || options="nocheck $options"
+  DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc "${host[@]}" >/tmp/build.log 2>&1 ||
+    { cat /tmp/build.log; exit 1; }
   grep -E "tests passed|tests failed" /tmp/build.log || [ ${#host[@]} -gt 0 ]
 
   echo "== lintian"
