@@ -10,7 +10,14 @@
 # where the environment gives them, must agree with it. Sets P2F_ARCH
 # (arm64), P2F_GNU_TYPE (its row's gnu_type), P2F_MULTIARCH, P2F_CROSS and
 # P2F_QEMU_PROCESSOR, and CMake's system name, processor and C++ compiler.
-function(p2f_ask_dpkg_architecture variable result)
+# p2f_dpkg_architecture(VARIABLE RESULT [OPTION...]): dpkg's VARIABLE
+# (DEB_HOST_ARCH, ...), from the environment where a package build or a
+# preset gives it, else from dpkg-architecture with the options given.
+function(p2f_dpkg_architecture variable result)
+  if(DEFINED ENV{${variable}})
+    set(${result} $ENV{${variable}} PARENT_SCOPE)
+    return()
+  endif()
   execute_process(COMMAND dpkg-architecture ${ARGN} -q${variable} OUTPUT_VARIABLE answer
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE asked ERROR_QUIET)
   if(NOT asked EQUAL 0)
@@ -20,50 +27,42 @@ function(p2f_ask_dpkg_architecture variable result)
   set(${result} ${answer} PARENT_SCOPE)
 endfunction()
 
-# p2f_architecture_field(ARCH FIELD RESULT): the field of ARCH's row of the
-# table, by the names of its first line that is not a comment.
-function(p2f_architecture_field arch field result)
+# p2f_architecture_row(ARCH): ARCH's row of the table, each field in
+# p2f_row_FIELD, by the names of the table's first line that is not a
+# comment.
+function(p2f_architecture_row arch)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/architectures.tsv p2f_rows REGEX "^[^#]")
   list(POP_FRONT p2f_rows p2f_names)
   string(REPLACE "\t" ";" p2f_names "${p2f_names}")
-  list(FIND p2f_names ${field} p2f_column)
   foreach(p2f_row IN LISTS p2f_rows)
     string(REPLACE "\t" ";" p2f_row "${p2f_row}")
     list(GET p2f_row 0 p2f_name)
-    if(p2f_name STREQUAL arch AND p2f_column GREATER_EQUAL 0)
-      list(GET p2f_row ${p2f_column} p2f_value)
-      set(${result} ${p2f_value} PARENT_SCOPE)
+    if(p2f_name STREQUAL arch)
+      foreach(p2f_field p2f_value IN ZIP_LISTS p2f_names p2f_row)
+        set(p2f_row_${p2f_field} ${p2f_value} PARENT_SCOPE)
+      endforeach()
       return()
     endif()
   endforeach()
-  message(FATAL_ERROR "toolchain: tools/architectures.tsv has no ${field} for the architecture "
-                      "'${arch}'; add its row there")
+  message(FATAL_ERROR "toolchain: tools/architectures.tsv has no row for the architecture "
+                      "'${arch}'; add it there")
 endfunction()
 
-if(DEFINED ENV{DEB_HOST_ARCH})
-  set(P2F_ARCH $ENV{DEB_HOST_ARCH})
-else()
-  p2f_ask_dpkg_architecture(DEB_HOST_ARCH P2F_ARCH)
-endif()
-p2f_architecture_field(${P2F_ARCH} gnu_type P2F_GNU_TYPE)
+p2f_dpkg_architecture(DEB_HOST_ARCH P2F_ARCH)
+p2f_architecture_row(${P2F_ARCH})
+set(P2F_GNU_TYPE ${p2f_row_gnu_type})
+set(P2F_QEMU_PROCESSOR ${p2f_row_qemu})
 if(DEFINED ENV{DEB_HOST_GNU_TYPE} AND NOT "$ENV{DEB_HOST_GNU_TYPE}" STREQUAL P2F_GNU_TYPE)
   message(FATAL_ERROR "toolchain: dpkg names ${P2F_ARCH}'s GNU type $ENV{DEB_HOST_GNU_TYPE}, "
                       "tools/architectures.tsv ${P2F_GNU_TYPE}")
 endif()
-if(DEFINED ENV{DEB_HOST_MULTIARCH})
-  set(P2F_MULTIARCH $ENV{DEB_HOST_MULTIARCH})
-else()
-  p2f_ask_dpkg_architecture(DEB_HOST_MULTIARCH P2F_MULTIARCH -a${P2F_ARCH})
-endif()
-p2f_architecture_field(${P2F_ARCH} qemu P2F_QEMU_PROCESSOR)
-p2f_architecture_field(${P2F_ARCH} tested p2f_tested)
-p2f_architecture_field(${P2F_ARCH} cross_package p2f_cross_package)
+p2f_dpkg_architecture(DEB_HOST_MULTIARCH P2F_MULTIARCH -a${P2F_ARCH})
 string(REGEX REPLACE "-.*" "" p2f_processor ${P2F_GNU_TYPE})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${p2f_processor})
 
 # The machine's own g++ for its own target, else the cross compiler.
-p2f_ask_dpkg_architecture(DEB_BUILD_ARCH p2f_build_arch)
+p2f_dpkg_architecture(DEB_BUILD_ARCH p2f_build_arch)
 if(P2F_ARCH STREQUAL p2f_build_arch)
   set(P2F_CROSS FALSE)
   find_program(P2F_GXX NAMES g++)
@@ -73,7 +72,7 @@ else()
 endif()
 if(NOT P2F_GXX)
   message(FATAL_ERROR "toolchain: g++ for ${P2F_GNU_TYPE} not found; install the Debian package "
-                      "g++ (for another target: ${p2f_cross_package})")
+                      "g++ (for another target: ${p2f_row_cross_package})")
 endif()
 set(CMAKE_CXX_COMPILER ${P2F_GXX})
 
@@ -84,7 +83,7 @@ set(CMAKE_CXX_COMPILER ${P2F_GXX})
 # tools/emulation.sh). An amd64 kernel runs the programs of the
 # architectures that the table tests natively (i386) as they are.
 set(P2F_CROSS_NEEDS_EMULATOR ${P2F_CROSS})
-if(p2f_build_arch STREQUAL amd64 AND p2f_tested STREQUAL native)
+if(p2f_build_arch STREQUAL amd64 AND p2f_row_tested STREQUAL native)
   set(P2F_CROSS_NEEDS_EMULATOR FALSE)
 endif()
 if(P2F_CROSS_NEEDS_EMULATOR)
