@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,9 +16,17 @@
 namespace p2f::testing {
 namespace {
 
+// The program under test: the one that P2F_PROGRAM_UNDER_TEST names in the
+// environment (another architecture's, of the same kind), else the one
+// this build was configured with.
+std::string programUnderTest() {
+  const char* named = std::getenv("P2F_PROGRAM_UNDER_TEST");
+  return named != nullptr && *named != '\0' ? named : P2F_CLI_BINARY;
+}
+
 childRequest request(std::vector<std::string> arguments) {
   childRequest r;
-  r.program = P2F_CLI_BINARY;
+  r.program = programUnderTest();
   r.arguments = std::move(arguments);
   return r;
 }
@@ -302,7 +311,7 @@ TEST(childProcess, deliversLargeOutputToASlowReader) {
 // waits by sleeping in steps that grow to at most 10 ms: it wakes about a
 // hundred times a second, and the answer follows the drain within a step.
 // With poll() it wakes only when the pipe has room.
-TEST(childProcess, waitsAsleepForAStalledReader) {
+TEST(timedChildProcess, waitsAsleepForAStalledReader) {
   constexpr int stallMilliseconds = 1000;
   constexpr double longestPause = 0.010;
   // What the scheduler and the transfer itself may add, on a loaded machine.
@@ -346,7 +355,7 @@ TEST(childProcess, waitsAsleepForAStalledReader) {
 // never take more, and drop the answer with the program's own status. The
 // reader goes half a second into the stall: with poll(), while the program
 // waits in it; under RLIMIT_NOFILE 0, during one of its pauses.
-TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
+TEST(timedChildProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
   for (const bool noFiles : {false, true}) {
     if (noFiles && !runsWithoutDescriptors) {
       continue;
@@ -373,7 +382,7 @@ TEST(childProcess, diesByBrokenPipeWhenAStalledReaderGoes) {
 // so the reader waits for it less than it spends reading: the report takes
 // less than twice the reader's own time. (Without poll() the program's
 // pauses start again from the shortest after each page it writes.)
-TEST(childProcess, keepsPaceWithASlowReader) {
+TEST(timedChildProcess, keepsPaceWithASlowReader) {
   const std::string token(131071, 's');
   const std::string expected = rootUsage + "error: invalid subcommand: " + token + "\n";
   for (const bool noFiles : {false, true}) {

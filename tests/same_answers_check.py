@@ -5,6 +5,8 @@ status. The shipped build (musl) is compared with a glibc build, so that no
 difference between the C libraries reaches the user.
 
 Usage: same_answers_check.py PROGRAM OTHER_PROGRAM [COUNT]
+P2F_PROGRAM_UNDER_TEST in the environment, where set, names the program in
+PROGRAM's place, as it does for the rest of the suite.
 The command lines are drawn, with a fixed seed, from tokens that reach every
 outcome and every escape of the quoting, and from invocation paths that reach
 every rule of the command name; a few are long enough to cross the output
@@ -40,7 +42,8 @@ def answer(program, argv):
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    program, other = sys.argv[1], sys.argv[2]
+    program = os.environ.get("P2F_PROGRAM_UNDER_TEST") or sys.argv[1]
+    other = sys.argv[2]
     count = int(sys.argv[3]) if len(sys.argv) == 4 else 2000
     draw = random.Random(20261220)
     lines = [[draw.choice(PATHS)] + [draw.choice(TOKENS) for _ in range(draw.randint(0, 5))]

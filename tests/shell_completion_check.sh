@@ -20,9 +20,8 @@ require_tools completion tmux bash zsh fish
 work="$(mktemp -d)"
 socket="$work/tmux"
 trap 'timeout -k 1 10 tmux -S "$socket" kill-server 2>/dev/null; sleep 0.3; rm -rf "$work" 2>/dev/null || rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/x y"
+mkdir "$work/bin"
 ln -s "$program" "$work/bin/p2f-cli"
-ln -s "$program" "$work/x y/p2f-cli"
 
 # Every call to tmux has a time limit: a server that stops answering fails
 # the check instead of hanging it.
@@ -41,12 +40,15 @@ screen_shows() {
   return 1
 }
 
-# start NAME COMMAND...: a shell in a pane of its own, with prompt "$ ".
+# start NAME COMMAND...: a shell in a pane of its own, with prompt "$ ", in
+# a folder of its own that holds "x y/p2f-cli".
 start() {
   local name="$1"
   shift
-  tm new-session -d -s "$name" -x 120 -y 20 -c "$work" \
-    env -i HOME="$work" TERM=xterm PATH="$work/bin:/usr/bin:/bin" PS1='$ ' "$@"
+  mkdir -p "$work/$name/x y"
+  ln -s "$program" "$work/$name/x y/p2f-cli"
+  tm new-session -d -s "$name" -x 120 -y 20 -c "$work/$name" \
+    env -i HOME="$work/$name" TERM=xterm PATH="$work/bin:/usr/bin:/bin" PS1='$ ' "$@"
 }
 
 # complete NAME TYPED EXPECTED: types TYPED and TAB on a clear screen,
@@ -123,31 +125,50 @@ complete_all() {
   if [ "$name" != fish ]; then
     complete_line "$name" "p2f-cli p2f --hxyz" "p2f-cli p2f --helpxyz" 3
   fi
-  [ ! -e "$work/F" ]
+  [ ! -e "$work/$name/F" ]
   expect_status $? "completion ($name): TAB after \$(touch F) ran it"
-  rm -f "$work/F"
+  rm -f "$work/$name/F"
 }
 
+# The three shells, each in a pane and a folder of its own, are typed into
+# side by side; each one's lines and counts are kept apart and added up.
 start bash bash --norc --noprofile -i
-tm send-keys -t bash "source '$bash_file'; clear" Enter
-screen_shows bash '$ ' >/dev/null
-complete_all bash
-lists_all bash "p2f-cli p2f --help=" 2
-
 start zsh zsh -f -i
-tm send-keys -t zsh \
-  "fpath=('$zsh_dir' \$fpath); autoload -Uz compinit; compinit -u -D; clear" Enter
-screen_shows zsh '$' >/dev/null || true
-complete_all zsh
-lists_all zsh "p2f-cli p2f --help=" 1
-
 # fish without its configuration, with a plain prompt and no suggestions
 # (they would stand on the line as text).
 start fish fish --no-config -i
-tm send-keys -t fish \
-  "function fish_prompt; echo -n '\$ '; end; set -g fish_autosuggestion_enabled 0; source '$fish_file'; clear" Enter
-screen_shows fish '$' >/dev/null || true
-complete_all fish
-lists_all fish "p2f-cli p2f --help=" 1
-lists_all fish "p2f-cli p2f -h=" 1
+
+# in_shell NAME SET-UP TABS: makes the shell ready with the line SET-UP, and
+# runs every case in it; TABS is how many the shell needs to list the words.
+in_shell() {
+  local name="$1" setup="$2" tabs="$3"
+  tm send-keys -t "$name" "$setup; clear" Enter
+  screen_shows "$name" '$' >/dev/null || true
+  complete_all "$name"
+  lists_all "$name" "p2f-cli p2f --help=" "$tabs"
+  [ "$name" != fish ] || lists_all fish "p2f-cli p2f -h=" 1
+}
+declare -A setup=(
+  [bash]="source '$bash_file'"
+  [zsh]="fpath=('$zsh_dir' \$fpath); autoload -Uz compinit; compinit -u -D"
+  [fish]="function fish_prompt; echo -n '\$ '; end; set -g fish_autosuggestion_enabled 0; source '$fish_file'"
+)
+declare -A tabs=([bash]=2 [zsh]=1 [fish]=1)
+
+for name in bash zsh fish; do
+  (
+    in_shell "$name" "${setup[$name]}" "${tabs[$name]}"
+    echo "$passes $failures" >"$work/$name.counts"
+  ) >"$work/$name.log" 2>&1 &
+done
+wait
+for name in bash zsh fish; do
+  cat "$work/$name.log"
+  read -r shell_passes shell_failures <"$work/$name.counts" || {
+    fail "completion ($name): its checks stopped before their end"
+    continue
+  }
+  passes=$((passes + shell_passes))
+  failures=$((failures + shell_failures))
+done
 finish

@@ -2,9 +2,16 @@
 # Injects faults into the program's system calls with strace and checks that
 # every answer still arrives whole, or is dropped without a hang, and that
 # the exit status never changes.
-# Usage: syscall_faults.sh PROGRAM
+# Usage: syscall_faults.sh PROGRAM [PART]
+# PART: answers (what arrives, and the status), pauses (how long the
+# program waits, and at what cost), or all (the default).
 set -u
 program="$1"
+part="${2:-all}"
+case "$part" in
+  answers | pauses | all) ;;
+  *) echo "syscall faults: PART is answers, pauses or all, not '$part'"; exit 2 ;;
+esac
 # shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools "syscall faults" strace timeout readelf prlimit
@@ -40,7 +47,9 @@ for outcome in "${outcomes[@]}"; do
   fi
   outcome_arguments "$outcome"
   token="${args[-1]}"
-  before="${text%"$token"$'\n'}"
+  # (By lengths: bash takes time that grows with the square of the token's
+  # length to take it off by pattern.)
+  before="${text:0:${#text}-${#token}-1}"
   if [ ${#token} -lt "$capacity" ] || [ ${#before} -gt "$capacity" ] ||
     [ "$before$token"$'\n' != "$text" ]; then
     echo "syscall faults: the writes of outcome $outcome do not follow from the capacity, $capacity bytes"
@@ -115,6 +124,60 @@ check() {
   [ -z "$problems" ]
   expect_status $? "faults '$faults', outcome $outcome ($arrives):$problems"
 }
+
+# The timed rows, a run of their own (PART pauses), which nothing else may
+# slow down.
+check_pauses() {
+  # Waiting where the descriptor keeps taking nothing, or its writes keep
+  # being interrupted: the program pauses between attempts, from 0.1 ms
+  # doubling to at most 10 ms, whether poll() promised room each time or
+  # failed each time; of the interruptions, the first is tried again at once.
+  # Twenty refused writes so take 133 ms and 143 ms of pauses: never much less
+  # (it would spin), nor much more (the pauses would grow without their cap).
+  # Asleep, the program and strace together take some ten to twenty
+  # milliseconds of processor time for the forty-odd calls (a few tens in a
+  # coverage build on a loaded machine); a wait that spun through the pauses
+  # would take at least as much as they last.
+  # faults                                               | pauses, ms
+  while IFS='|' read -r faults pauses; do
+    squeeze faults pauses
+    [ -n "$faults" ] || continue
+    check "$faults" parsed whole
+    echo "pauses: faults '$faults': $elapsed ms, $cpu ms of processor time"
+    bounded=false
+    if [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]; then
+      bounded=true
+    fi
+    expect "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms, or $cpu ms of processor time, not less than the pauses" \
+      "$bounded"
+  done <<'TABLE'
+write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
+write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142
+write:error=EINTR:when=1..21                           | 142
+TABLE
+
+  # Interruptions that never end: the program keeps trying, asleep between
+  # tries, until the run is stopped after a second. Processor time and calls
+  # stay bounded: at most a fifth of the second (a spin takes most of it),
+  # and about a hundred writes (the pauses reach their 10 ms cap after 13 ms).
+  started="$(date +%s%N)"
+  (
+    timeout -k 2 1 strace -f -qq -o "$work/calls" -e trace=write -e inject=write:error=EINTR \
+      "$work/p2f-cli" p2f >"$work/1" 2>"$work/2"
+    times >"$work/times"
+  )
+  cpu="$(children_cpu_ms "$work/times")"
+  writes="$(grep -c '^[0-9]* *write(' "$work/calls")"
+  echo "interrupted for good: $writes writes and $cpu ms of processor time in 1 s"
+  [ "$cpu" -le 200 ] && [ "$writes" -ge 50 ] && [ "$writes" -le 150 ]
+  expect_status $? "writes interrupted for good: $writes writes, $cpu ms of processor time in 1 s"
+}
+
+if [ "$part" = pauses ]; then
+  check_pauses
+  finish
+  exit
+fi
 
 # {beyond} is the count beyond what was asked for, worked out above, and the
 # outcomes it is beyond for.
@@ -195,50 +258,6 @@ if [ "$got_status" -eq 255 ] && [ "${got%.}" == "$expected" ] && [ ! -s "$work/1
 fi
 expect "an interruption after progress, on a slow pipe of one page: $(stat -c %s "$work/2") of ${#expected} bytes of the report arrived, or other bytes, with status $got_status (wanted 255)" \
   "$arrived"
-
-# Waiting where the descriptor keeps taking nothing, or its writes keep
-# being interrupted: the program pauses between attempts, from 0.1 ms
-# doubling to at most 10 ms, whether poll() promised room each time or
-# failed each time; of the interruptions, the first is tried again at once.
-# Twenty refused writes so take 133 ms and 143 ms of pauses: never much less
-# (it would spin), nor much more (the pauses would grow without their cap).
-# Asleep, the program and strace together take some ten to twenty
-# milliseconds of processor time for the forty-odd calls (a few tens in a
-# coverage build on a loaded machine); a wait that spun through the pauses
-# would take at least as much as they last.
-# faults                                               | pauses, ms
-while IFS='|' read -r faults pauses; do
-  squeeze faults pauses
-  [ -n "$faults" ] || continue
-  check "$faults" parsed whole
-  echo "pauses: faults '$faults': $elapsed ms, $cpu ms of processor time"
-  bounded=false
-  if [ "$elapsed" -ge "$pauses" ] && [ "$elapsed" -le $((pauses + 300)) ] && [ "$cpu" -lt "$pauses" ]; then
-    bounded=true
-  fi
-  expect "faults '$faults': took $elapsed ms, not $pauses to $((pauses + 300)) ms, or $cpu ms of processor time, not less than the pauses" \
-    "$bounded"
-done <<'TABLE'
-write:error=EAGAIN:when=1..20 poll,ppoll:retval=1      | 132
-write:error=EAGAIN:when=1..20 poll,ppoll:error=EINVAL  | 142
-write:error=EINTR:when=1..21                           | 142
-TABLE
-
-# Interruptions that never end: the program keeps trying, asleep between
-# tries, until the run is stopped after a second. Processor time and calls
-# stay bounded: at most a fifth of the second (a spin takes most of it),
-# and about a hundred writes (the pauses reach their 10 ms cap after 13 ms).
-started="$(date +%s%N)"
-(
-  timeout -k 2 1 strace -f -qq -o "$work/calls" -e trace=write -e inject=write:error=EINTR \
-    "$work/p2f-cli" p2f >"$work/1" 2>"$work/2"
-  times >"$work/times"
-)
-cpu="$(children_cpu_ms "$work/times")"
-writes="$(grep -c '^[0-9]* *write(' "$work/calls")"
-echo "interrupted for good: $writes writes and $cpu ms of processor time in 1 s"
-[ "$cpu" -le 200 ] && [ "$writes" -ge 50 ] && [ "$writes" -le 150 ]
-expect_status $? "writes interrupted for good: $writes writes, $cpu ms of processor time in 1 s"
 
 # A file-size limit ends no process here: a write past it fails as one onto
 # a full disk does, and the answer is cut at the limit while the status
@@ -340,4 +359,5 @@ ignored | rt_sigaction:error=EINVAL       | status
 blocked | rt_sigprocmask:error=EINVAL     | status
 TABLE
 
+[ "$part" = answers ] || check_pauses
 finish

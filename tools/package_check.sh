@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a maintainer would:
 # - it builds with dpkg-buildpackage, twice: in different directories, at
-#   different times, under umask 0022 and 0027; both builds must give
-#   byte-identical .deb files;
+#   different times, under umask 0022 and 0027, with its tests and without
+#   them; both builds must give byte-identical .deb files;
 # - blhc finds every hardening flag in the build log;
 # - lintian reports nothing on the source package or the binary ones beyond
 #   overrides, which carry their reasons (tools/lintian_check.sh);
@@ -22,9 +22,17 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 echo "== package: two builds"
-(umask 0022 && tools/build-deb.sh "$work/out-a" "$work/a/deeper/build")
+# Side by side, two seconds apart. The first runs the package's tests, as a
+# build daemon does; the second, only for its bytes, skips them (nocheck),
+# which must change none of them either.
+(umask 0022 && tools/build-deb.sh "$work/out-a" "$work/a/deeper/build") &
+first=$!
 sleep 2
-(umask 0027 && tools/build-deb.sh "$work/out-b" "$work/b")
+status=0
+(umask 0027 && DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" \
+  tools/build-deb.sh "$work/out-b" "$work/b") || status=$?
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
 (cd "$work/out-a" && sha256sum ./*.deb)
 for deb in "$work"/out-a/*.deb; do
   if ! cmp -s "$deb" "$work/out-b/$(basename "$deb")"; then

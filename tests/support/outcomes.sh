@@ -10,10 +10,11 @@
 # Usage: load_outcomes DIRECTORY_OF_THE_EXPECTED_TEXTS
 
 # unescape TEXT: \n as a line feed, \\ as a backslash, {long} as the long
-# token; the result in $unescaped.
+# token; the result in $unescaped. The long token goes in last: bash takes
+# time that grows with the square of a text's length to split it at a
+# backslash.
 unescape() {
   local text="$1" out="" rest
-  text="${text//\{long\}/$long_token}"
   while [[ "$text" == *\\* ]]; do
     out+="${text%%\\*}"
     rest="${text#*\\}"
@@ -25,6 +26,7 @@ unescape() {
     text="${rest:1}"
   done
   unescaped="$out$text"
+  unescaped="${unescaped//\{long\}/$long_token}"
 }
 
 load_outcomes() {
