@@ -9,8 +9,9 @@ architecture, amd64 included: qemu-ARCH(-static) -singlestep -d nochain,exec
 (-one-insn-per-tb for -singlestep from qemu 8.1 on) logs one "Trace" line
 per instruction it runs. The runs have an empty
 environment, which musl's start-up walks. (On amd64, valgrind's count of a
-run, which bench/compare.py takes, and qemu's agree within 5 %.) Wall time
-is not measured here: under an emulator it means nothing.
+run, which bench/compare.py takes, and qemu's differ by some 115
+instructions of start-up, and agree within 1 % above it.) Wall time is not
+measured here: under an emulator it means nothing.
 
 The size that a bound means the same on every architecture is what the
 program maps: the bytes of its loadable segments, each rounded out to

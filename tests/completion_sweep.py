@@ -291,6 +291,8 @@ def run_fish(completions, cases, env, work):
 def main():
     program, completions = os.path.realpath(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
     shells = sys.argv[3:] or ["bash", "zsh", "fish"]
+    if len(shells) > 1:
+        return side_by_side(shells)
     oracle = Oracle(program)
     failures = 0
     with tempfile.TemporaryDirectory(prefix="p2f-sweep-") as scratch:
@@ -337,6 +339,21 @@ def main():
                     wanted = " ".join(sorted(case.expected)) or "nothing"
                     print(f"  {case.label}: {case.typed!r}: wanted {wanted}, got {shown}")
     return 1 if failures else 0
+
+
+def side_by_side(shells):
+    # One sweep of this script for each shell, all at once, in folders of
+    # their own; their reports follow one another in the shells' order.
+    sweeps = [subprocess.Popen([sys.executable, __file__, sys.argv[1], sys.argv[2], shell],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+              for shell in shells]
+    failed = False
+    for sweep in sweeps:
+        report, _ = sweep.communicate()
+        sys.stdout.write(report.decode(errors="replace"))
+        failed |= sweep.returncode != 0
+    sys.stdout.flush()
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -30,8 +30,17 @@
 # and the whole line of an assert(false) after cases that cover every value.
 # A mark without a reason in one of these forms fails the run.
 #
-# Usage: tools/coverage.sh
+# Usage: tools/coverage.sh [PART]
+# PART splits the run in two, for run-tests, which runs the timed checks
+# alone once everything else is done: "untimed" builds and runs every test
+# but the timed ones; "timed" runs those, then merges and reports. Without
+# PART, both.
 set -euo pipefail
+part="${1:-all}"
+case "$part" in
+  untimed | timed | all) ;;
+  *) echo "coverage: PART is untimed, timed or all, not '$part'" >&2; exit 2 ;;
+esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build=build/coverage
@@ -48,11 +57,17 @@ if [ -n "$unreasoned" ]; then
   exit 1
 fi
 
-cmake --preset coverage >/dev/null
-cmake --build --preset coverage
-rm -rf "$build/profiles" "$build/merged" "$build/gcov-errors.log"
-find "$build" -name '*.gcda' -delete
-ctest --preset coverage
+if [ "$part" != timed ]; then
+  cmake --preset coverage >/dev/null
+  cmake --build --preset coverage
+  rm -rf "$build/profiles" "$build/merged" "$build/gcov-errors.log"
+  find "$build" -name '*.gcda' -delete
+fi
+case "$part" in
+  untimed) ctest --preset coverage -LE timed; exit ;;
+  timed) ctest --preset coverage -L timed ;;
+  all) ctest --preset coverage ;;
+esac
 
 # A process whose writes the fault table makes fail, or cuts at a file-size
 # limit, leaves profile files shorter than a header and its summary (32
