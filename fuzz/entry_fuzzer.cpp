@@ -3,6 +3,7 @@
 // invocation path, an empty input the empty vector. Checks what every run
 // must give, whatever the arguments.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,10 +13,28 @@
 #include "fuzz/fuzz_check.hpp"
 #include "tests/support/expected_texts.hpp"
 #include "tests/support/in_process_run.hpp"
+#include "tests/support/outcome_table.hpp"
 
 namespace {
 
 using p2f::fuzzing::require;
+
+// The lines on standard output that name no command, whatever the
+// invocation path: the record lines and the version line of the outcome
+// table (its help texts are the program's name's, and follow below).
+bool isNamelessAnswer(const std::string& out) {
+  static const std::vector<std::string> answers = [] {
+    std::vector<std::string> lines;
+    for (const p2f::testing::outcomeRow& row : p2f::testing::outcomeTable()) {
+      if (!row.out.empty() && row.out != p2f::testing::rootHelpText("p2f-cli") &&
+          row.out != p2f::testing::p2fHelpText("p2f-cli")) {
+        lines.push_back(row.out);
+      }
+    }
+    return lines;
+  }();
+  return std::ranges::find(answers, out) != answers.end();
+}
 
 // The root command's name, worked out here without the program's code.
 std::string rootName(const std::string& path) {
@@ -57,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rootUsage = p2f::testing::rootUsageLine(name);
   const std::string p2fUsage = p2f::testing::p2fUsageLine(name);
   if (!first.out.empty()) {
-    require(first.out == "<nil>\n" || first.out == "&{false}\n" || first.out == "&{true}\n" ||
-            first.out == "\n" || first.out == p2f::testing::rootHelpText(name) ||
+    require(isNamelessAnswer(first.out) || first.out == p2f::testing::rootHelpText(name) ||
             first.out == p2f::testing::p2fHelpText(name));
-    // Only a run with arguments after the path can be anything but "<nil>".
-    require(arguments.size() > 1 || first.out == "<nil>\n");
+    // Only a run with arguments after the path can answer otherwise than a
+    // run with none.
+    require(arguments.size() > 1 || first.out == p2f::testing::outcomeNamed("nil").out);
   } else {
     // The usage line of the command reached, then one error line; tokens
     // may carry line feeds into it, so only its start and end are fixed.
