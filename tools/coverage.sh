@@ -57,38 +57,47 @@ if [ -n "$unreasoned" ]; then
   exit 1
 fi
 
-if [ "$part" != timed ]; then
-  cmake --preset coverage >/dev/null
-  cmake --build --preset coverage
-  rm -rf "$build/profiles" "$build/merged" "$build/gcov-errors.log"
-  find "$build" -name '*.gcda' -delete
-fi
-case "$part" in
-  untimed) ctest --preset coverage -LE timed; exit ;;
-  timed) ctest --preset coverage -L timed ;;
-  all) ctest --preset coverage ;;
-esac
-
 # A process whose writes the fault table makes fail, or cuts at a file-size
 # limit, leaves profile files shorter than a header and its summary (32
 # bytes): what it ran is lost, and the run says how many such there were.
-# Every other profile is merged into one.
+# Every other profile is merged into one, as the tests leave them; the
+# counts so far are kept in $build/merged.counts.
 merged="$build/merged"
-processes=0
-unwritten=0
-for profile in "$build"/profiles/*; do
-  processes=$((processes + 1))
-  if [ -n "$(find "$profile" -name '*.gcda' -size -32c)" ]; then
-    unwritten=$((unwritten + 1))
-  elif [ -d "$merged" ]; then
-    gcov-tool merge -o "$merged.next" "$merged" "$profile" >/dev/null
-    rm -rf "$merged"
-    mv "$merged.next" "$merged"
-  else
-    cp -r "$profile" "$merged"
-  fi
-done
-echo "== coverage: the profiles of $processes processes merged, but for $unwritten whose writes were made to fail or cut"
+merge_profiles() {
+  local processes=0 unwritten=0 profile
+  [ ! -f "$merged.counts" ] || read -r processes unwritten <"$merged.counts"
+  for profile in "$build"/profiles/*; do
+    [ -d "$profile" ] || continue
+    processes=$((processes + 1))
+    if [ -n "$(find "$profile" -name '*.gcda' -size -32c)" ]; then
+      unwritten=$((unwritten + 1))
+    elif [ -d "$merged" ]; then
+      gcov-tool merge -o "$merged.next" "$merged" "$profile" >/dev/null
+      rm -rf "$merged"
+      mv "$merged.next" "$merged"
+    else
+      cp -r "$profile" "$merged"
+    fi
+    rm -rf "$profile"
+  done
+  echo "$processes $unwritten" >"$merged.counts"
+  echo "== coverage: the profiles of $processes processes merged, but for $unwritten whose writes were made to fail or cut"
+}
+
+if [ "$part" != timed ]; then
+  cmake --preset coverage >/dev/null
+  cmake --build --preset coverage
+  rm -rf "$build/profiles" "$merged" "$merged.counts" "$build/gcov-errors.log"
+  find "$build" -name '*.gcda' -delete
+fi
+case "$part" in
+  untimed) ctest --preset coverage -LE timed ;;
+  timed) ctest --preset coverage -L timed ;;
+  all) ctest --preset coverage ;;
+esac
+merge_profiles
+[ "$part" != untimed ] || exit 0
+
 # Each profile is named after its object's path, with '#' for '/': it goes
 # back beside the object's notes, where gcov looks for it.
 for profile in "$merged"/*.gcda; do
@@ -96,7 +105,7 @@ for profile in "$merged"/*.gcda; do
   cp "$profile" "${name//#//}"
 done
 # gcovr would read the profiles left in the build tree as well.
-rm -rf "$build/profiles" "$merged"
+rm -rf "$build/profiles" "$merged" "$merged.counts"
 
 echo "== coverage: lines and branches of app/ and cli/"
 # The branch table: --txt-metric from gcovr 7 on, --branches before.
