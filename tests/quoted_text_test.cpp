@@ -208,10 +208,29 @@ std::string bytesOf(std::initializer_list<unsigned> values) {
   return bytes;
 }
 
+// The first bytes in eight ranges of 32, each a test of its own: the values
+// below are many, and the eight run side by side.
+constexpr unsigned firstBytesPerRange = 32;
+
+class everyFirstByte : public ::testing::TestWithParam<unsigned> {
+ protected:
+  static unsigned from() { return GetParam(); }
+  static unsigned to() { return GetParam() + firstBytesPerRange; }
+};
+
+std::string rangeName(const ::testing::TestParamInfo<unsigned>& info) {
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "from%02X", info.param);
+  return name.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(writeQuoted, everyFirstByte,
+                         ::testing::Range(0U, 256U, firstBytesPerRange), rangeName);
+
 // Every value of one, two and three bytes, batched by the first byte.
-TEST(writeQuoted, agreesWithTheReferenceOnEveryValueOfUpToThreeBytes) {
+TEST_P(everyFirstByte, agreesWithTheReferenceOnEveryValueOfUpToThreeBytes) {
   std::vector<std::string> values;
-  for (unsigned first = 0; first < 256; ++first) {
+  for (unsigned first = from(); first < to(); ++first) {
     values.clear();
     values.push_back(bytesOf({first}));
     for (unsigned second = 0; second < 256; ++second) {
@@ -230,10 +249,10 @@ TEST(writeQuoted, agreesWithTheReferenceOnEveryValueOfUpToThreeBytes) {
 // Four bytes: every first and second byte (which hold the bounds of the
 // longest forms: F0 90, F4 8F, F4 90), with the third and fourth at each
 // bound of a continuation byte and beyond.
-TEST(writeQuoted, agreesWithTheReferenceOnFourByteValuesAtEachBound) {
+TEST_P(everyFirstByte, agreesWithTheReferenceOnFourByteValuesAtEachBound) {
   constexpr std::array<unsigned, 6> bounds = {0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xFF};
   std::vector<std::string> values;
-  for (unsigned first = 0; first < 256; ++first) {
+  for (unsigned first = from(); first < to(); ++first) {
     values.clear();
     for (unsigned second = 0; second < 256; ++second) {
       for (const unsigned third : bounds) {
