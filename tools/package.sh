@@ -318,9 +318,8 @@ bare_root_steps() {
   esac
   top="$(git -C "$root" rev-parse --show-toplevel)"
   [ "$(id -u)" = 0 ] || { echo "package bare-root: needs root" >&2; exit 2; }
-  command -v mmdebstrap >/dev/null || {
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
-  } >&2
+  command -v mmdebstrap >/dev/null ||
+    { echo "package bare-root: mmdebstrap is missing (tools/setup.sh test installs it)" >&2; exit 1; }
   trap remove_roots EXIT
 
   echo "== bare root of $suite"
