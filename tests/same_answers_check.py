@@ -13,8 +13,9 @@ every rule of the command name; a few are long enough to cross the output
 buffer.
 """
 
-import random
+import concurrent.futures
 import os
+import random
 import subprocess
 import sys
 
@@ -49,9 +50,14 @@ def main():
     lines = [[draw.choice(PATHS)] + [draw.choice(TOKENS) for _ in range(draw.randint(0, 5))]
              for _ in range(count)]
     lines += [[b"p2f-cli"]] + [[b"p2f-cli", token] for token in TOKENS]
+    # The runs wait on their children: as many at once as this process may
+    # use processors (under an emulator, each run is mostly the emulator's
+    # start).
+    with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
+        answers = list(pool.map(lambda argv: (answer(program, argv), answer(other, argv)),
+                                lines))
     differing = 0
-    for argv in lines:
-        mine, theirs = answer(program, argv), answer(other, argv)
+    for argv, (mine, theirs) in zip(lines, answers):
         if mine != theirs:
             differing += 1
             if differing <= 5:
