@@ -6,8 +6,8 @@
 # Usage: memcheck.sh PROGRAM
 set -uo pipefail
 program="$1"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 # The debug build links libstdc++.so for its library assertions. From GCC 13
@@ -16,10 +16,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 # pool is sized to nothing here and every allocation left is the program's.
 export GLIBCXX_TUNABLES=glibcxx.eh_pool.obj_count=0
 
+# check CASE STREAMS ARGUMENT...: one run, CASE its number (its log is
+# $work/CASE.log); STREAMS how the streams are set up; then the argument
+# vector after the path.
 check() {
-  # $1: how the streams are set up; the rest: the argument vector after the path.
-  local streams="$1"
-  shift
+  local log="$work/$1.log" streams="$2"
+  shift 2
   local status
   # valgrind reports on descriptor 9, so that the program's own 1 and 2 can
   # be closed or full.
@@ -54,16 +56,36 @@ long_value="${long_token:0:131068}"
 many_tokens=()
 for _ in $(seq 1 20000); do many_tokens+=("-h=1"); done
 
+# The runs, as many at once as this process may use processors: each in a
+# subshell of its own, whose lines and counts are shown in the runs' order.
+cases=0
+side_by_side="$(nproc)"
+run() {
+  # (The counts are still 0 here: every run counts its own.)
+  (
+    check "$cases" "$@" >"$work/$cases.out" 2>&1
+    echo "$passes $failures" >"$work/$cases.counts"
+  ) &
+  cases=$((cases + 1))
+  [ "$(jobs -rp | wc -l)" -lt "$side_by_side" ] || wait -n
+}
 for streams in normal closed full; do
   for name in "${chosen[@]}"; do
     outcome_arguments "$name"
-    check "$streams" "${args[@]}"
+    run "$streams" "${args[@]}"
   done
-  check "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
-  check "$streams" "$long_token"
-  check "$streams" p2f "-h=$long_value"
-  check "$streams" p2f "${many_tokens[@]}"
-  check "$streams" p2f "${many_tokens[@]}" surplus
+  run "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
+  run "$streams" "$long_token"
+  run "$streams" p2f "-h=$long_value"
+  run "$streams" p2f "${many_tokens[@]}"
+  run "$streams" p2f "${many_tokens[@]}" surplus
+done
+wait
+for ((n = 0; n < cases; n++)); do
+  cat "$work/$n.out"
+  read -r case_passes case_failures <"$work/$n.counts" || { fail "memcheck: run $n stopped before its end"; continue; }
+  passes=$((passes + case_passes))
+  failures=$((failures + case_failures))
 done
 
 finish
