@@ -8,7 +8,7 @@
 # says what this machine builds for. Its other facts come from the table of
 # architectures, tools/architectures.tsv; dpkg's own names for the target,
 # where the environment gives them, must agree with it. Sets P2F_ARCH
-# (arm64), P2F_GNU_TYPE (its row's gnu_type), P2F_MULTIARCH, P2F_CROSS and
+# (arm64), P2F_GNU_TYPE (its row's gnu_type), P2F_CROSS and
 # P2F_QEMU_PROCESSOR, and CMake's system name, processor and C++ compiler.
 # p2f_dpkg_architecture(VARIABLE RESULT [OPTION...]): dpkg's VARIABLE
 # (DEB_HOST_ARCH, ...), from the environment where a package build or a
@@ -56,7 +56,6 @@ if(DEFINED ENV{DEB_HOST_GNU_TYPE} AND NOT "$ENV{DEB_HOST_GNU_TYPE}" STREQUAL P2F
   message(FATAL_ERROR "toolchain: dpkg names ${P2F_ARCH}'s GNU type $ENV{DEB_HOST_GNU_TYPE}, "
                       "tools/architectures.tsv ${P2F_GNU_TYPE}")
 endif()
-p2f_dpkg_architecture(DEB_HOST_MULTIARCH P2F_MULTIARCH -a${P2F_ARCH})
 string(REGEX REPLACE "-.*" "" p2f_processor ${P2F_GNU_TYPE})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${p2f_processor})

@@ -42,9 +42,6 @@
 # stops the configuration with the package that brings it.
 # The target, by Debian's names for it, and the compiler for it.
 include(${CMAKE_CURRENT_LIST_DIR}/debian-target.cmake)
-# Debian's musl for a target lives under its multiarch name with "musl" for
-# "gnu" (...-linux-musl, ...-linux-musleabihf).
-string(REPLACE "-gnu" "-musl" P2F_MUSL_MULTIARCH ${P2F_MULTIARCH})
 find_program(P2F_LLD NAMES ld.lld)
 if(NOT P2F_LLD)
   message(FATAL_ERROR "musl toolchain: ld.lld not found; install the Debian package lld")
@@ -56,24 +53,47 @@ file(GLOB p2f_versioned_libcxx LIST_DIRECTORIES true /usr/lib/llvm-*/include/c++
 list(SORT p2f_versioned_libcxx COMPARE NATURAL ORDER DESCENDING)
 find_path(P2F_LIBCXX_INCLUDE NAMES span __config_site
           PATHS /usr/include/c++/v1 ${p2f_versioned_libcxx} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(P2F_MUSL_INCLUDE NAMES stdio.h PATHS /usr/include/${P2F_MUSL_MULTIARCH}
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(P2F_MUSL_LIB NAMES rcrt1.o PATHS /usr/lib/${P2F_MUSL_MULTIARCH} NO_DEFAULT_PATH
-          NO_CMAKE_FIND_ROOT_PATH)
-function(p2f_require variable what package)
-  if(NOT ${variable})
-    message(FATAL_ERROR "musl toolchain: ${what} not found; install the Debian package ${package} "
-                        "(tools/setup.sh run does)")
-  endif()
-endfunction()
-p2f_require(P2F_LIBCXX_INCLUDE "libc++'s headers" libc++-dev)
+if(NOT P2F_LIBCXX_INCLUDE)
+  message(FATAL_ERROR "musl toolchain: libc++'s headers (span, __config_site) not found in "
+                      "/usr/include/c++/v1 or /usr/lib/llvm-*/include/c++/v1; install the Debian "
+                      "package libc++-dev (tools/setup.sh run does)")
+endif()
+
+# Debian's musl for the target is where its package put it: the folders of
+# musl's stdio.h and rcrt1.o in musl-dev's own file list. No rule from the
+# target's GNU type gives them: mips64el's folders do not follow its GNU
+# type's ABI suffix.
 if(P2F_CROSS)
   set(p2f_musl_package musl-dev:${P2F_ARCH})
 else()
   set(p2f_musl_package musl-dev)
 endif()
-p2f_require(P2F_MUSL_INCLUDE "musl's headers for ${P2F_MUSL_MULTIARCH}" ${p2f_musl_package})
-p2f_require(P2F_MUSL_LIB "musl's start files and libc.a for ${P2F_MUSL_MULTIARCH}" ${p2f_musl_package})
+execute_process(COMMAND dpkg-query -L musl-dev:${P2F_ARCH} OUTPUT_VARIABLE p2f_musl_files
+                RESULT_VARIABLE p2f_musl_listed ERROR_QUIET)
+if(NOT p2f_musl_listed EQUAL 0)
+  message(FATAL_ERROR "musl toolchain: dpkg-query -L musl-dev:${P2F_ARCH} lists nothing: musl for "
+                      "${P2F_ARCH} is not installed; install the Debian package ${p2f_musl_package} "
+                      "(tools/setup.sh run does, tools/setup.sh cross ARCH for another target)")
+endif()
+# p2f_musl_folder(VARIABLE PATTERN FILE WHAT): the folder of FILE that
+# musl-dev's file list holds at PATTERN/FILE, in VARIABLE, where FILE is.
+function(p2f_musl_folder variable pattern file what)
+  string(REPLACE "." "\\." p2f_file_pattern ${file})
+  if("\n${p2f_musl_files}" MATCHES "\n(${pattern})/${p2f_file_pattern}\n")
+    set(p2f_folder ${CMAKE_MATCH_1})
+  endif()
+  if(NOT p2f_folder)
+    message(FATAL_ERROR "musl toolchain: ${what}: musl-dev:${P2F_ARCH}'s file list "
+                        "(dpkg-query -L musl-dev:${P2F_ARCH}) has no ${pattern}/${file}")
+  endif()
+  find_path(${variable} NAMES ${file} PATHS ${p2f_folder} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${variable})
+    message(FATAL_ERROR "musl toolchain: ${what}: ${p2f_folder}/${file}, which musl-dev:${P2F_ARCH}'s "
+                        "file list names, is missing; reinstall the Debian package ${p2f_musl_package}")
+  endif()
+endfunction()
+p2f_musl_folder(P2F_MUSL_INCLUDE "/usr/include/[^/\n]+" stdio.h "musl's headers")
+p2f_musl_folder(P2F_MUSL_LIB "/usr/lib/[^/\n]+" rcrt1.o "musl's start files and libc.a")
 execute_process(COMMAND ${P2F_GXX} -print-file-name=include OUTPUT_VARIABLE P2F_GCC_INCLUDE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(NOT EXISTS ${P2F_GCC_INCLUDE}/stddef.h)

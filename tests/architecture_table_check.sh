@@ -23,7 +23,7 @@ wanted="$(for arch in "${table[@]}"; do
   package="$(architecture_field "$arch" cross_package)"
   [ "$package" = - ] || echo "$package $arch"
 done | sort)"
-declared="$(sed -n 's/^ *\([^ ]*\):native \[\([^]]*\)\] <cross>,\{0,1\}$/\1 \2/p' debian/control | sort)"
+declared="$(cross_lines | awk -F'\t' '{print $1, $3}' | sort)"
 expect "architecture table: debian/control's cross lines differ from the table's:
 $(diff <(echo "$declared") <(echo "$wanted") | sed -n 's/^< /  only in debian\/control: /p; s/^> /  only in the table: /p')" \
   [ "$declared" == "$wanted" ]
@@ -46,7 +46,7 @@ for arch in "${table[@]}"; do
   for fact in "${facts[@]}"; do
     # (debian/control's cross lines name the table's packages, checked above.)
     found="$(git grep -nwF -e "$fact" -- . ':!tools/architectures.tsv' ':!bench/startup.svg' |
-      grep -v '^debian/control:[0-9]*: *[^ ]*:native \[[^]]*\] <cross>,\{0,1\}$' | cut -d: -f1 | sort -u | paste -sd' ')"
+      grep -Ev '^debian/control:[0-9]+: *[^ ]+ \[[^]]*\] <cross>,?$' | cut -d: -f1 | sort -u | paste -sd' ')"
     [ -z "$found" ] || elsewhere+="
   $arch's '$fact' in: $found"
   done

@@ -12,7 +12,8 @@
 #
 # For each: the cross toolchain and musl for it (tools/setup.sh cross ARCH),
 # the program in build/release-ARCH (cmake/musl-static-pie.cmake, told the
-# target as a package build tells it), then
+# target as a package build tells it), the emulator that runs it
+# (tools/emulation.sh --trust), then
 # - its hardening (tests/hardening_check.sh; the running program's pages are
 #   read only where it runs natively);
 # - every outcome of tests/expected/outcomes.tsv, the lines the autopkgtest
@@ -77,6 +78,8 @@ for arch in "$@"; do
     continue
   }
   built+=("$arch")
+  # The emulator is checked before it judges.
+  tools/emulation.sh --trust "$arch" "$build/p2f-cli" || { fail "architectures: $arch cannot be judged here"; continue; }
   # The running program's pages are read where it runs natively.
   scope=(--file-only)
   [ "$(architecture_field "$arch" tested)" != native ] || scope=()

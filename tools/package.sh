@@ -39,12 +39,7 @@
 #   - from Debian 12's lintian, the Static-Built-Using field (unknown-field
 #     Static-Built-Using), which that release's dpkg defines (deb-control(5)
 #     of dpkg 1.21.22) and its lintian does not know yet; it names it on the
-#     debug package too, which can carry no override;
-#   - from Debian 12's lintian, loong64 in the architecture list of a cross
-#     line (invalid-arch-string-in-source-relation loong64): that release's
-#     dpkg knows the architecture (dpkg-architecture -L lists it), its
-#     lintian's architecture data does not yet, and an override of the tag
-#     would be unused on every later release.
+#     debug package too, which can carry no override.
 #
 # maintainer [build ARCH | installed]
 #   What a maintainer does with the package on a release, as root in the
@@ -114,7 +109,7 @@ lintian_check() {
   report="$(grep -v '^running with root privileges' <<<"$report" || true)"
   [ -n "$report" ] && echo "$report"
   allowed='unused-override|newer-standards-version|redundant-rules-requires-root-no-field'
-  allowed+='|unknown-field Static-Built-Using|invalid-arch-string-in-source-relation loong64'
+  allowed+='|unknown-field Static-Built-Using'
   if [ "$status" -ne 0 ] ||
     grep -Ev "^[A-Z]: [^ ]+( source)?: ($allowed)( |$)" <<<"$report" | grep -Eq '^[EWIPX]: '; then
     echo "lintian: tags reported" >&2

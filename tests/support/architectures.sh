@@ -38,3 +38,40 @@ all_architectures() {
 architectures_where() {
   architecture_rows "$1" "$2" debian
 }
+
+# build_depends: debian/control's Build-Depends, a relation a line, as
+# "PACKAGE<TAB>QUALIFIER<TAB>ARCHITECTURES<TAB>PROFILES" ("native" or "-";
+# the architectures in brackets and the profiles in angle brackets, each
+# separated by spaces, or "-").
+build_depends() {
+  awk '
+    /^#/ { next }
+    /^Build-Depends:/ { inside = 1; sub(/^Build-Depends:/, "") }
+    inside && /^[^ \t]/ && !/^Build-Depends:/ { inside = 0 }
+    inside { field = field " " $0 }
+    END {
+      count = split(field, relations, ",")
+      for (i = 1; i <= count; i++) {
+        relation = relations[i]
+        if (relation ~ /^[ \t]*$/) continue
+        name = relation; sub(/^[ \t]*/, "", name); sub(/[ \t(\[<].*/, "", name)
+        qualifier = "-"
+        if (name ~ /:/) { qualifier = name; sub(/^[^:]*:/, "", qualifier); sub(/:.*/, "", name) }
+        architectures = "-"
+        if (match(relation, /\[[^]]*\]/)) architectures = substr(relation, RSTART + 1, RLENGTH - 2)
+        profiles = ""
+        rest = relation
+        while (match(rest, /<[^>]*>/)) {
+          profiles = profiles (profiles == "" ? "" : " ") substr(rest, RSTART + 1, RLENGTH - 2)
+          rest = substr(rest, RSTART + RLENGTH)
+        }
+        print name "\t" qualifier "\t" architectures "\t" (profiles == "" ? "-" : profiles)
+      }
+    }' "$(dirname "$architecture_table")/../debian/control"
+}
+
+# cross_lines: the relations of debian/control that a cross build for one
+# architecture takes, as build_depends prints them.
+cross_lines() {
+  build_depends | awk -F'\t' '$3 != "-" && (" " $4 " ") ~ / cross /'
+}
