@@ -7,7 +7,11 @@
 #   is in the table;
 # - the facts that only the table holds appear nowhere else in the tree:
 #   the GNU types, qemu's names where they are not Debian's, and the canary
-#   forms.
+#   forms;
+# - the README's list of architectures is the table's: each row tested
+#   natively or by its suites opens an item of its own, and each release's
+#   line of those tested by their answers names exactly the rows that give
+#   that release and "answers".
 # Usage: architecture_table_check.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
@@ -52,4 +56,22 @@ for arch in "${table[@]}"; do
   done
 done
 expect "architecture table: facts that only the table holds, found elsewhere:$elsewhere" [ -z "$elsewhere" ]
+
+# The README's list, from the line that names the table to the cross build:
+# "- ARCH..." items, and "  - SUITE (...): ARCH, ARCH;" lines.
+list="$(sed -n '/^`tools\/architectures.tsv`, each on the releases/,/^A cross build/p' README.md)"
+opened="$(sed -n 's/^- \([a-z0-9]*\)[ ,].*/\1/p' <<<"$list" | grep -xF -f <(printf '%s\n' "${known[@]}") | sort)"
+wanted="$(for arch in "${table[@]}"; do
+  [ "$(architecture_field "$arch" tested)" = answers ] || echo "$arch"
+done | sort)"
+expect "architecture table: the README's items of architectures tested natively or by their suites differ:
+$(diff <(echo "$opened") <(echo "$wanted") | sed -n 's/^< /  only in README.md: /p; s/^> /  only in the table: /p')" \
+  [ "$opened" == "$wanted" ]
+for suite in $(for arch in "${table[@]}"; do architecture_field "$arch" releases | tr , '\n'; done | sort -u); do
+  listed="$(sed -n "s/^  - $suite ([^)]*): \(.*\)[;.]\$/\1/p" <<<"$list" | tr -d ' ' | tr , '\n' | sort)"
+  answered="$(comm -12 <(architectures_where releases "$suite" | sort) <(architectures_where tested answers | sort))"
+  expect "architecture table: the README's line of $suite lists otherwise than the table's rows answered on it:
+$(diff <(echo "$listed") <(echo "$answered") | sed -n 's/^< /  only in README.md: /p; s/^> /  only in the table: /p')" \
+    [ "$listed" == "$answered" ]
+done
 finish
