@@ -59,7 +59,7 @@ expect "architecture table: facts that only the table holds, found elsewhere:$el
 
 # The README's list, from the line that names the table to the cross build:
 # "- ARCH..." items, and "  - SUITE (...): ARCH, ARCH;" lines.
-list="$(sed -n '/^`tools\/architectures.tsv`, each on the releases/,/^A cross build/p' README.md)"
+list="$(sed -n '/^.tools\/architectures.tsv., each on the releases/,/^A cross build/p' README.md)"
 opened="$(sed -n 's/^- \([a-z0-9]*\)[ ,].*/\1/p' <<<"$list" | grep -xF -f <(printf '%s\n' "${known[@]}") | sort)"
 wanted="$(for arch in "${table[@]}"; do
   [ "$(architecture_field "$arch" tested)" = answers ] || echo "$arch"
