@@ -10,6 +10,7 @@ program="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 # shellcheck source=tests/support/session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/session.sh"
+# shellcheck disable=SC2016 # the fences' backquotes, not a command
 session="$(sed -n '/^```console$/,/^```$/p' "$readme" | sed '1d;$d')"
 expect "readme: $readme has no console session" [ -n "$session" ]
 check_session readme "$program" "$session"
