@@ -34,7 +34,7 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 # The mirror of this machine's own release (the security archive's suites
 # and the updates' have a "-" in their names).
 # shellcheck disable=SC2016 # apt's own placeholders
-mirror="$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' 'Identifier: Packages' |
+mirror="$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' 'Identifier: Packages' 2>/dev/null |
   awk '$1 == "deb" && $2 !~ /-/ {print $3; exit}')"
 [ -n "$mirror" ] || { echo "archive check: this machine's apt names no Debian mirror (apt-get indextargets)"; exit 1; }
 build_arch="$(dpkg --print-architecture)"
@@ -45,15 +45,21 @@ else
   state="$(mktemp -d)"
   trap 'rm -rf "$state"' EXIT
 fi
+# apt downloads as the user _apt, which must reach the lists' folder.
+chmod go+rx "$state"
 
-# apt_in SUITE COMMAND...: an apt command on SUITE's lists of its own.
+# apt_in SUITE COMMAND...: an apt command on SUITE's lists of its own. The
+# lists are only read, and nothing is installed from them: a Release file
+# past its Valid-Until (unstable's and testing's on a mirror that is a
+# frozen snapshot) still says what that archive carries, as the bare roots
+# of tools/package.sh take it.
 apt_in() {
   local suite="$1" command="$2" dir="$state/$1"
   shift 2
   "$command" -q -o Dir::State="$dir/state" -o Dir::State::status="$dir/status" -o Dir::Cache="$dir/cache" \
     -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts="$dir/none" \
     -o APT::Architecture="$build_arch" -o APT::Architectures="$(cat "$dir/architectures")" \
-    -o Acquire::Languages=none -o Debug::NoLocking=true "$@"
+    -o Acquire::Languages=none -o Acquire::Check-Valid-Until=false -o Debug::NoLocking=true "$@"
 }
 
 # fetch SUITE: SUITE's package lists for every architecture its Release file
