@@ -31,12 +31,6 @@ require_tools "archive check" apt-get apt-cache dpkg-architecture
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -f "$keyring" ] || { echo "archive check: $keyring is missing (the Debian package debian-archive-keyring)"; exit 1; }
 
-# The mirror of this machine's own release (the security archive's suites
-# and the updates' have a "-" in their names).
-# shellcheck disable=SC2016 # apt's own placeholders
-mirror="$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' 'Identifier: Packages' 2>/dev/null |
-  awk '$1 == "deb" && $2 !~ /-/ {print $3; exit}')"
-[ -n "$mirror" ] || { echo "archive check: this machine's apt names no Debian mirror (apt-get indextargets)"; exit 1; }
 build_arch="$(dpkg --print-architecture)"
 
 if [ -n "${1:-}" ]; then
@@ -47,6 +41,16 @@ else
 fi
 # apt downloads as the user _apt, which must reach the lists' folder.
 chmod go+rx "$state"
+
+# The mirror of this machine's own release: what apt-get update would fetch
+# its Release file from, asked with no lists at hand so that it names
+# every source (the security archive's suites and the updates' have a "-"
+# in their names).
+mkdir -p "$state/machine/partial"
+mirror="$(apt-get -q -o Dir::State::Lists="$state/machine" --print-uris update 2>/dev/null |
+  sed -n "s|^'\(.*\)/dists/[^/-]*/InRelease' .*|\1/|p")"
+mirror="${mirror%%$'\n'*}"
+[ -n "$mirror" ] || { echo "archive check: this machine's apt names no Debian mirror (apt-get --print-uris update)"; exit 1; }
 
 # apt_in SUITE COMMAND...: an apt command on SUITE's lists of its own. The
 # lists are only read, and nothing is installed from them: a Release file
