@@ -56,14 +56,15 @@ mirror="${mirror%%$'\n'*}"
 # lists are only read, and nothing is installed from them: a Release file
 # past its Valid-Until (unstable's and testing's on a mirror that is a
 # frozen snapshot) still says what that archive carries, as the bare roots
-# of tools/package.sh take it.
+# of tools/package.sh take it. The lists stay compressed on disk.
 apt_in() {
   local suite="$1" command="$2" dir="$state/$1"
   shift 2
   "$command" -q -o Dir::State="$dir/state" -o Dir::State::status="$dir/status" -o Dir::Cache="$dir/cache" \
     -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts="$dir/none" \
     -o APT::Architecture="$build_arch" -o APT::Architectures="$(cat "$dir/architectures")" \
-    -o Acquire::Languages=none -o Acquire::Check-Valid-Until=false -o Debug::NoLocking=true "$@"
+    -o Acquire::Languages=none -o Acquire::Check-Valid-Until=false -o Acquire::GzipIndexes=true \
+    -o Debug::NoLocking=true "$@"
 }
 
 # fetch SUITE: SUITE's package lists for every architecture its Release file
