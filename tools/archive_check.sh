@@ -105,12 +105,14 @@ carried() {
 has() { grep -q "^$1 $2 " <<<"$answers"; }
 
 mapfile -t relations < <(build_depends)
+# candidates[ARCH]: the packages that might bring ARCH's cross compiler.
+declare -A candidates
 for suite in "${suites[@]}"; do
   IFS=, read -ra architectures <"$state/$suite/architectures"
   # What to ask: musl-dev of each architecture, the cross compilers that
   # might serve each, and every package of the Build-Depends.
   asked=()
-  declare -A candidates=()
+  candidates=()
   for arch in "${architectures[@]}"; do
     asked+=("musl-dev:$arch")
     [ "$arch" != "$build_arch" ] || continue
@@ -188,6 +190,5 @@ for suite in "${suites[@]}"; do
       pass
     fi
   done
-  unset candidates
 done
 finish

@@ -64,7 +64,10 @@ if [ "$1" = --trust ]; then
   answered "$program" && exit 0
   [ "$(architecture_field "$arch" tested)" != native ] ||
     { echo "emulation: $program ($arch) does not give the known answer, natively"; exit 1; }
-  own="$(command -v "qemu-$name-static" "qemu-$name" | head -n 1)"
+  own=""
+  for candidate in "qemu-$name-static" "qemu-$name"; do
+    [ -n "$own" ] || own="$(command -v "$candidate" || true)"
+  done
   if [ -n "$own" ] && answered "$own" -0 "$program" "$program"; then
     echo "emulation: $arch programs cannot be trusted here: binfmt_misc's entry qemu-$name" \
       "(interpreter $(sed -n 's/^interpreter //p' "$folder/qemu-$name" 2>/dev/null)," \
