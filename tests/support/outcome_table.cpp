@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
-
-#include "tests/support/expected_texts.hpp"
 
 namespace p2f::testing {
 namespace {
@@ -17,43 +16,19 @@ namespace {
   std::abort();
 }
 
-void replaceAll(std::string& text, std::string_view from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// A file of the table's expansion (cmake/outcome-table.cmake), whole.
+std::string expanded(const std::string& file) {
+  const std::string path = std::string(P2F_OUTCOMES_DIR) + "/" + file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    unreadable("cannot read " + path);
   }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// \n as a line feed, \\ as a backslash, {long} as the long token.
-std::string unescaped(std::string field) {
-  static const std::string longToken = [] {
-    std::string token;
-    for (int i = 0; i < 25000; ++i) {
-      token += "long";
-    }
-    return token;
-  }();
-  replaceAll(field, "{long}", longToken);
-  std::string text;
-  for (std::size_t at = 0; at < field.size(); ++at) {
-    if (field[at] != '\\') {
-      text += field[at];
-    } else if (at + 1 < field.size() && field[at + 1] == 'n') {
-      text += '\n';
-      ++at;
-    } else if (at + 1 < field.size() && field[at + 1] == '\\') {
-      text += '\\';
-      ++at;
-    } else {
-      unreadable("an unknown escape in " + field);
-    }
-  }
-  return text;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line, char separator) {
+std::vector<std::string> fieldsOf(const std::string& text, char separator) {
   std::vector<std::string> fields;
-  std::istringstream in(line);
+  std::istringstream in(text);
   for (std::string field; std::getline(in, field, separator);) {
     fields.push_back(field);
   }
@@ -61,34 +36,19 @@ std::vector<std::string> fieldsOf(const std::string& line, char separator) {
 }
 
 std::vector<outcomeRow> readTable() {
-  const std::string path = std::string(P2F_EXPECTED_TEXTS_DIR) + "/outcomes.tsv";
-  std::ifstream in(path);
-  if (!in.is_open()) {
-    unreadable("cannot read " + path);
-  }
   std::vector<outcomeRow> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
+  for (const std::string& line : fieldsOf(expanded("index"), '\n')) {
     const std::vector<std::string> fields = fieldsOf(line, '\t');
-    if (fields.size() < 5 || (fields[2] != "1" && fields[2] != "2")) {
-      unreadable("a malformed line: " + line);
+    if (fields.size() != 4) {
+      unreadable("a malformed line of the index: " + line);
     }
-    std::string answer = fields[4];
-    replaceAll(answer, "{root help}", rootHelpText("p2f-cli"));
-    replaceAll(answer, "{p2f help}", p2fHelpText("p2f-cli"));
-    replaceAll(answer, "{root usage}", rootUsageLine("p2f-cli"));
-    replaceAll(answer, "{p2f usage}", p2fUsageLine("p2f-cli"));
     outcomeRow row;
     row.name = fields[0];
     if (fields[1] != "-") {
       row.runs = fieldsOf(fields[1], ',');
     }
-    for (std::size_t at = 5; at < fields.size(); ++at) {
-      row.arguments.push_back(unescaped(fields[at]));
-    }
-    (fields[2] == "1" ? row.out : row.err) = unescaped(answer);
+    row.arguments = fieldsOf(expanded(row.name + ".arguments"), '\0');
+    (fields[2] == "1" ? row.out : row.err) = expanded(row.name + ".answer");
     row.status = std::stoi(fields[3]);
     rows.push_back(std::move(row));
   }

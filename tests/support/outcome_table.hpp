@@ -8,7 +8,8 @@ namespace p2f::testing {
 
 // One outcome of the program, as the table tests/expected/outcomes.tsv
 // gives it for the program named "p2f-cli"; the shell runners read the same
-// table (tests/support/outcomes.sh).
+// table (tests/support/outcomes.sh); both read the expansion of its one
+// reader, tests/support/outcome_table.py.
 struct outcomeRow {
   std::string name;
   // The runs that take it besides those that take every row ("pipe",

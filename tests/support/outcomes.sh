@@ -1,58 +1,38 @@
 # shellcheck shell=bash
 # Sourced by the shell runners: reads the table of outcomes
-# (tests/expected/outcomes.tsv) into
+# (tests/expected/outcomes.tsv), through its one reader
+# (tests/support/outcome_table.py, whose plain expansion decodes nothing
+# here), into
 #   outcomes              the names, in the table's order;
-#   stream[NAME], status[NAME], answer[NAME], argument_field[NAME],
+#   stream[NAME], status[NAME], answer[NAME],
 #   runs[NAME]            the runs that take it besides those that take
 #                         every row, as ",faults,stall," (commas around);
 # outcomes_of RUN, which sets the array chosen to the names that RUN takes;
 # and outcome_arguments NAME, which sets the array args to its arguments.
 # Usage: load_outcomes DIRECTORY_OF_THE_EXPECTED_TEXTS
 
-# unescape TEXT: \n as a line feed, \\ as a backslash, {long} as the long
-# token; the result in $unescaped. The long token goes in last: bash takes
-# time that grows with the square of a text's length to split it at a
-# backslash.
-unescape() {
-  local text="$1" out="" rest
-  while [[ "$text" == *\\* ]]; do
-    out+="${text%%\\*}"
-    rest="${text#*\\}"
-    case "$rest" in
-      n*) out+=$'\n' ;;
-      \\*) out+="\\" ;;
-      *) echo "outcomes: an unknown escape in '$1'" >&2; return 1 ;;
-    esac
-    text="${rest:1}"
-  done
-  unescaped="$out$text"
-  unescaped="${unescaped//\{long\}/$long_token}"
-}
-
 load_outcomes() {
-  local dir="$1" name taken_by answering code text fields
-  # $(...) would drop the final line feeds of the texts.
-  root_help="$(cat "$dir/root_help.txt"; echo .)"
-  root_help="${root_help%.}"
-  p2f_help="$(cat "$dir/p2f_help.txt"; echo .)"
-  p2f_help="${p2f_help%.}"
-  long_token="$(printf 'long%.0s' $(seq 1 25000))"
+  local folder name taken_by answering code
+  folder="$(mktemp -d)"
+  if ! python3 "$(dirname "${BASH_SOURCE[0]}")/outcome_table.py" "$folder" "$1"; then
+    rm -rf "$folder"
+    return 1
+  fi
   outcomes=()
-  declare -gA stream=() status=() answer=() argument_field=() runs=()
-  while IFS=$'\t' read -r name taken_by answering code text fields; do
-    [[ -z "$name" || "$name" == \#* ]] && continue
+  declare -gA stream=() status=() answer=() runs=() outcome_number=()
+  while IFS=$'\t' read -r name taken_by answering code; do
+    outcome_number[$name]=${#outcomes[@]}
     outcomes+=("$name")
     runs[$name]=",${taken_by#-},"
     stream[$name]=$answering
     status[$name]=$code
-    text="${text//\{root help\}/$root_help}"
-    text="${text//\{p2f help\}/$p2f_help}"
-    text="${text//\{root usage\}/${root_help%%$'\n'*}$'\n'}"
-    text="${text//\{p2f usage\}/${p2f_help%%$'\n'*}$'\n'}"
-    unescape "$text" || return 1
-    answer[$name]=$unescaped
-    argument_field[$name]=$fields
-  done <"$dir/outcomes.tsv"
+    # $(...) would drop the final line feeds of the answer.
+    answer[$name]="$(cat "$folder/$name.answer"; echo .)"
+    answer[$name]="${answer[$name]%.}"
+    declare -ga "outcome_arguments_${outcome_number[$name]}=()"
+    mapfile -d '' -t "outcome_arguments_${outcome_number[$name]}" <"$folder/$name.arguments"
+  done <"$folder/index"
+  rm -rf "$folder"
 }
 
 outcomes_of() {
@@ -65,15 +45,8 @@ outcomes_of() {
 }
 
 outcome_arguments() {
-  local field
-  args=()
-  [ -n "${argument_field[$1]}" ] || return 0
-  local -a fields
-  IFS=$'\t' read -r -a fields <<<"${argument_field[$1]}"
-  for field in "${fields[@]}"; do
-    unescape "$field"
-    args+=("$unescaped")
-  done
+  local -n taken="outcome_arguments_${outcome_number[$1]}"
+  args=("${taken[@]}")
 }
 
 # check_outcomes PROGRAM LABEL WORK: runs PROGRAM on every outcome's
