@@ -3,9 +3,16 @@
 # and stream states, and fails on any invalid read or write, any use of an
 # uninitialised value, any leak, and any heap allocation at all: the program
 # answers every command line from its stack and static data.
-# Usage: memcheck.sh PROGRAM
+# Usage: memcheck.sh PROGRAM normal|closed|full
+# (how the program's standard output and error are set up: ctest runs the
+# three as tests of their own, side by side)
 set -uo pipefail
 program="$1"
+streams="${2:-}"
+case "$streams" in
+  normal | closed | full) ;;
+  *) echo "usage: memcheck.sh PROGRAM normal|closed|full" >&2; exit 2 ;;
+esac
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/report.sh
@@ -16,12 +23,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 # pool is sized to nothing here and every allocation left is the program's.
 export GLIBCXX_TUNABLES=glibcxx.eh_pool.obj_count=0
 
-# check CASE STREAMS ARGUMENT...: one run, CASE its number (its log is
-# $work/CASE.log); STREAMS how the streams are set up; then the argument
-# vector after the path.
+# check ARGUMENT...: one run of the argument vector after the path.
 check() {
-  local log="$work/$1.log" streams="$2"
-  shift 2
+  local log="$work/memcheck.log"
   local status
   # valgrind reports on descriptor 9, so that the program's own 1 and 2 can
   # be closed or full.
@@ -56,36 +60,14 @@ long_value="${long_token:0:131068}"
 many_tokens=()
 for _ in $(seq 1 20000); do many_tokens+=("-h=1"); done
 
-# The runs, as many at once as this process may use processors: each in a
-# subshell of its own, whose lines and counts are shown in the runs' order.
-cases=0
-side_by_side="$(nproc)"
-run() {
-  # (The counts are still 0 here: every run counts its own.)
-  (
-    check "$cases" "$@" >"$work/$cases.out" 2>&1
-    echo "$passes $failures" >"$work/$cases.counts"
-  ) &
-  cases=$((cases + 1))
-  [ "$(jobs -rp | wc -l)" -lt "$side_by_side" ] || wait -n
-}
-for streams in normal closed full; do
-  for name in "${chosen[@]}"; do
-    outcome_arguments "$name"
-    run "$streams" "${args[@]}"
-  done
-  run "$streams" p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
-  run "$streams" "$long_token"
-  run "$streams" p2f "-h=$long_value"
-  run "$streams" p2f "${many_tokens[@]}"
-  run "$streams" p2f "${many_tokens[@]}" surplus
+for name in "${chosen[@]}"; do
+  outcome_arguments "$name"
+  check "${args[@]}"
 done
-wait
-for ((n = 0; n < cases; n++)); do
-  cat "$work/$n.out"
-  read -r case_passes case_failures <"$work/$n.counts" || { fail "memcheck: run $n stopped before its end"; continue; }
-  passes=$((passes + case_passes))
-  failures=$((failures + case_failures))
-done
+check p2f --help=$'\xff\xc3\xed\xa0\x80\xf4\x90\x80\x80\x7f\u00ad\U000e0001"\\\n'
+check "$long_token"
+check p2f "-h=$long_value"
+check p2f "${many_tokens[@]}"
+check p2f "${many_tokens[@]}" surplus
 
 finish

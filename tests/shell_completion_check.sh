@@ -7,12 +7,16 @@
 # makes a line the program takes; words quoted, in a quoted current word,
 # after a word that a shell would run ($(...)), which nothing runs; and
 # that TAB after "p2f-cli p2f --help=" lists all twelve boolean words.
-# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE PROGRAM
+# Usage: shell_completion_check.sh BASH_COMPLETION_FILE ZSH_COMPLETION_DIR FISH_COMPLETION_FILE PROGRAM [SHELL...]
+# SHELL: bash, zsh or fish (default: the three, one after the other; ctest
+# runs each as a test of its own, side by side).
 set -u
 bash_file="$(realpath "$1")"
 zsh_dir="$(realpath "$2")"
 fish_file="$(realpath "$3")"
 program="$(realpath "$4")"
+shells=("${@:5}")
+[ ${#shells[@]} -gt 0 ] || shells=(bash zsh fish)
 # shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
 require_tools completion tmux bash zsh fish
@@ -130,13 +134,8 @@ complete_all() {
   rm -f "$work/$name/F"
 }
 
-# The three shells, each in a pane and a folder of its own, are typed into
-# side by side; each one's lines and counts are kept apart and added up.
-start bash bash --norc --noprofile -i
-start zsh zsh -f -i
-# fish without its configuration, with a plain prompt and no suggestions
-# (they would stand on the line as text).
-start fish fish --no-config -i
+# Each shell in a pane and a folder of its own.
+declare -A command=([bash]="bash --norc --noprofile -i" [zsh]="zsh -f -i" [fish]="fish --no-config -i")
 
 # in_shell NAME SET-UP TABS: makes the shell ready with the line SET-UP, and
 # runs every case in it; TABS is how many the shell needs to list the words.
@@ -155,20 +154,12 @@ declare -A setup=(
 )
 declare -A tabs=([bash]=2 [zsh]=1 [fish]=1)
 
-for name in bash zsh fish; do
-  (
-    in_shell "$name" "${setup[$name]}" "${tabs[$name]}"
-    echo "$passes $failures" >"$work/$name.counts"
-  ) >"$work/$name.log" 2>&1 &
-done
-wait
-for name in bash zsh fish; do
-  cat "$work/$name.log"
-  read -r shell_passes shell_failures <"$work/$name.counts" || {
-    fail "completion ($name): its checks stopped before their end"
-    continue
-  }
-  passes=$((passes + shell_passes))
-  failures=$((failures + shell_failures))
+for name in "${shells[@]}"; do
+  [ -n "${command[$name]:-}" ] || { fail "completion: no shell '$name' (bash, zsh or fish)"; continue; }
+  # (fish without its configuration, with a plain prompt and no
+  # suggestions, which would stand on the line as text.)
+  # shellcheck disable=SC2086 # the shell's command and its options
+  start "$name" ${command[$name]}
+  in_shell "$name" "${setup[$name]}" "${tabs[$name]}"
 done
 finish

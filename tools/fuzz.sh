@@ -14,38 +14,28 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work="$root/build/fuzz/corpus-work"
 targets=(entry quoted_text)
-limit=()
-if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); fi
 for target in "${targets[@]}"; do
   echo "== $target: replaying the seed corpus"
   "build/fuzz/fuzz/${target}_fuzzer" -runs=0 "fuzz/corpus/$target"
   mkdir -p "$work/$target"
 done
-# Each fuzzer is one process on one core: with a core for each, they fuzz
-# side by side, each for its whole time.
-fuzz() {
-  "build/fuzz/fuzz/$1_fuzzer" "${limit[@]}" -dict="fuzz/$1.dict" -print_final_stats=1 "${@:2}" \
-    "$work/$1" "fuzz/corpus/$1" >"$work/$1.log" 2>&1
-}
-for target in "${targets[@]}"; do
+# Each fuzzer is one process on one core: xargs runs them side by side, as
+# many at once as the machine has cores, each for its whole time, and each
+# shows its end (the end of its log where it failed) when it is done.
+export seconds
+# shellcheck disable=SC2016 # the script xargs runs expands its own arguments
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I '{}' bash -c '
+  target=$1
+  shift
+  limit=()
+  if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); fi
+  log="build/fuzz/corpus-work/$target.log"
   echo "== $target: fuzzing for ${seconds}s"
-  (
-    status=0
-    fuzz "$target" "$@" || status=$?
-    echo "$status" >"$work/$target.status"
-  ) &
-  [ "$(nproc)" -ge "${#targets[@]}" ] || wait
-done
-wait
-failed=0
-for target in "${targets[@]}"; do
-  if [ "$(cat "$work/$target.status")" != 0 ]; then
-    tail -n 60 "$work/$target.log" >&2
+  if ! "build/fuzz/fuzz/${target}_fuzzer" "${limit[@]}" -dict="fuzz/$target.dict" -print_final_stats=1 \
+    "$@" "build/fuzz/corpus-work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
     echo "fuzz: $target failed" >&2
-    failed=1
-  else
-    echo "== $target:"
-    grep -E "DONE|stat::number_of_executed_units" "$work/$target.log"
+    exit 1
   fi
-done
-exit "$failed"
+  echo "== $target:"
+  grep -E "DONE|stat::number_of_executed_units" "$log"' _ '{}' "$@"
