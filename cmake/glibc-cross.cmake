@@ -4,7 +4,7 @@
 # machine's: tools/setup.sh suites ARCH). The target's programs run under
 # qemu-user, or as they are where the kernel runs them (i386 on amd64).
 # The suites test the shipped program of that architecture, which
-# cmake/musl-static-pie.cmake builds, or (i386-debug) this build's own.
+# cmake/musl-static-pie.cmake builds, or (native-debug) this build's own.
 include(${CMAKE_CURRENT_LIST_DIR}/debian-target.cmake)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND P2F_CROSS_NEEDS_EMULATOR)
