@@ -71,9 +71,9 @@
 #   With -a ARCH, the package is cross-built for ARCH in the amd64 root
 #   (maintainer build ARCH), then installed, tested by its autopkgtest and
 #   purged in a bare root of ARCH (mmdebstrap --arch=ARCH), whose programs
-#   run under qemu-user (tools/emulation.sh): 17 to 22 minutes for arm64
-#   under qemu 7.2. The roots are made anew each time in a temporary folder
-#   and removed after.
+#   run under qemu-user (tools/emulation.sh); it prints its time at the
+#   end. The roots are made anew each time in a temporary folder and
+#   removed after.
 #
 # Every failing step prints its whole log.
 set -euo pipefail
@@ -326,7 +326,7 @@ bare_root_steps() {
     # meets.
     in_root "$built" "bash tools/package.sh maintainer build $cross"
     "$top/tools/emulation.sh" "$cross"
-    echo "== bare root of $suite for $cross (under qemu-user: a few minutes)"
+    echo "== bare root of $suite for $cross (under qemu-user)"
     bare_root foreign "$suite" "--arch=$cross" --include=ca-certificates
     cp -a "$built/root/p2f-cli" "$foreign/root/"
     cp "$built/root/"p2f-cli_* "$foreign/root/"
@@ -337,10 +337,10 @@ bare_root_steps() {
   fi
   local development="tools/setup.sh test >/tmp/setup.log 2>&1 || { cat /tmp/setup.log; exit 1; }"
   if [ "$after" == mcdc ]; then
-    echo "== MC/DC with $suite's clang (the development profile installed first: a few minutes)"
+    echo "== MC/DC with $suite's clang (the development profile installed first)"
     in_root "$built" "$development; tools/mcdc.sh"
   elif [ "$after" == architectures ]; then
-    echo "== ${architectures[*]} in $suite (the development profile installed first: a few minutes)"
+    echo "== ${architectures[*]} in $suite (the development profile installed first)"
     in_root "$built" "$development; tools/architectures.sh ${architectures[*]}"
   fi
   echo "package bare-root: done in $((SECONDS / 60)) min $((SECONDS % 60)) s"
