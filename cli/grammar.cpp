@@ -3,6 +3,8 @@
 #include <cassert>
 #include <optional>
 
+#include "cli/grammar_words.hpp"
+
 namespace p2f::cli {
 namespace {
 
@@ -51,11 +53,10 @@ std::optional<outcomeKind> builtinRequest(const tokenShape& shape) {
   if (shape.value != nullptr) {
     return std::nullopt;
   }
-  if ((shape.hyphens == 1 && shape.name == "h") || (shape.hyphens == 2 && shape.name == "help")) {
-    return outcomeKind::helpRequested;
-  }
-  if (shape.hyphens == 2 && shape.name == "version") {
-    return outcomeKind::versionRequested;
+  for (const builtinToken& builtin : builtinTokens) {
+    if (shape.hyphens == builtin.hyphens && shape.name == builtin.name) {
+      return builtin.request;
+    }
   }
   return std::nullopt;
 }
@@ -125,13 +126,15 @@ parseOutcome request(outcomeKind kind, const commandNode* current) {
 }  // namespace
 
 booleanWord booleanFromWord(std::string_view value) {
-  if (value == "1" || value == "t" || value == "T" || value == "TRUE" || value == "true" ||
-      value == "True") {
-    return booleanWord::trueWord;
+  for (const std::string_view word : trueWords) {
+    if (value == word) {
+      return booleanWord::trueWord;
+    }
   }
-  if (value == "0" || value == "f" || value == "F" || value == "FALSE" || value == "false" ||
-      value == "False") {
-    return booleanWord::falseWord;
+  for (const std::string_view word : falseWords) {
+    if (value == word) {
+      return booleanWord::falseWord;
+    }
   }
   return booleanWord::notABoolean;
 }

@@ -41,8 +41,8 @@ parseOutcome parseCommandLine(const commandNode& root, commandRecord& rootRecord
 // conversion.
 enum class booleanWord : std::uint8_t { notABoolean, falseWord, trueWord };
 
-// Reads "1", "t", "T", "TRUE", "true", "True" as true and "0", "f", "F",
-// "FALSE", "false", "False" as false; anything else is no boolean.
+// Reads the words of trueWords as true and those of falseWords as false
+// (cli/grammar_words.hpp); anything else is no boolean.
 booleanWord booleanFromWord(std::string_view value);
 
 }  // namespace p2f::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "cli/command_node.hpp"
+#include "cli/command_record.hpp"
+
+namespace p2f::completion {
+
+// Receives the words to offer, one at a time.
+class wordSink {
+ public:
+  virtual void offer(std::string_view word) = 0;
+
+ protected:
+  wordSink() = default;
+  wordSink(const wordSink&) = default;
+  wordSink& operator=(const wordSink&) = default;
+  ~wordSink() = default;
+};
+
+// Offers each word that may stand where `current` is typed, after the words
+// that tokens holds before its last slot (the words that follow the
+// command word); that last slot is the judge's, which puts each candidate
+// there in turn.
+//
+// The candidates come from the schema and the grammar's words: each
+// command's subcommands by name, where a plain word is typed; the built-in
+// requests and each option's "--LONG" and "-SHORT", once a "-" is typed;
+// and behind a word that names an option (any number of hyphens, its long
+// or short name, "="), that word followed by each boolean word. With
+// nothing typed and no plain word to offer, the hyphen words are the
+// candidates. A candidate is offered when it begins with `current`, byte
+// for byte, and the grammar ends the whole line in any outcome but a
+// failure: exactly where the program would exit 0. Each word is offered
+// once. `record` is the root record the grammar fills while it judges.
+//
+// False when the heap has no room to build a candidate in; nothing is
+// offered then.
+bool offerWords(const cli::commandNode& root, cli::commandRecord& record,
+                std::span<const char*> tokens, std::string_view current, wordSink& sink);
+
+}  // namespace p2f::completion

@@ -1,0 +1,159 @@
+#include "completion/request.hpp"
+
+#include <cstring>
+#include <optional>
+
+#include "completion/bash_words.hpp"
+#include "completion/candidates.hpp"
+#include "completion/heap_bytes.hpp"
+#include "completion/readline_word.hpp"
+
+namespace p2f::completion {
+namespace {
+
+// Writes each word less a prefix that it must begin with, one a line.
+class lineSink final : public wordSink {
+ public:
+  lineSink(cli::fdWriter& out, std::string_view kept) : out_(out), kept_(kept) {}
+  void offer(std::string_view word) override {
+    if (word.starts_with(kept_)) {
+      out_.put(word.substr(kept_.size()));
+      out_.put('\n');
+    }
+  }
+
+ private:
+  cli::fdWriter& out_;
+  std::string_view kept_;
+};
+
+// The fields of the input, each ending in a NUL byte; none when the input
+// does not end in one.
+class fieldReader {
+ public:
+  explicit fieldReader(std::string_view input) : rest_(input) {}
+  [[nodiscard]] bool atEnd() const { return rest_.empty(); }
+  std::optional<std::string_view> next() {
+    const std::size_t end = rest_.find('\0');
+    if (end == std::string_view::npos) {
+      return std::nullopt;
+    }
+    const std::string_view field = rest_.substr(0, end);
+    rest_.remove_prefix(end + 1);
+    return field;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// Judges the words of `words` (count NUL-terminated words one after
+// another, the last the word at the cursor) from `first` on.
+bool answerWords(const char* words, std::size_t count, std::size_t first,
+                 const cli::commandNode& root, cli::commandRecord& record, wordSink& sink) {
+  // The words from `first` and a slot for the candidate, which takes the
+  // place of the word at the cursor.
+  heapArray<const char*> tokens(count - first);
+  if (tokens.empty()) {
+    return false;
+  }
+  const char* word = words;
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at >= first) {
+      tokens[at - first] = word;
+    }
+    word += std::strlen(word) + 1;
+  }
+  const std::string_view current(tokens[count - first - 1]);
+  return offerWords(root, record, {tokens.data(), tokens.size()}, current, sink);
+}
+
+// Whether a word, as typed, assigns a variable: a name, then "=".
+bool isAssignment(std::string_view typed) {
+  std::size_t at = 0;
+  while (at < typed.size() && (typed[at] == '_' || (typed[at] >= 'a' && typed[at] <= 'z') ||
+                               (typed[at] >= 'A' && typed[at] <= 'Z') ||
+                               (at > 0 && typed[at] >= '0' && typed[at] <= '9'))) {
+    ++at;
+  }
+  return at > 0 && at < typed.size() && typed[at] == '=';
+}
+
+bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string_view line,
+                const cli::commandNode& root, cli::commandRecord& record, cli::fdWriter& out) {
+  heapArray<char> words(line.size() + 1);
+  if (words.empty()) {
+    return false;
+  }
+  const std::optional<bashWords> read = readBashWords(line, words.data());
+  if (!read) {
+    return false;
+  }
+  // Assignments before the command word are no arguments of it, and the
+  // command word itself is not judged: the words behind it are.
+  std::size_t first = 0;
+  const char* word = words.data();
+  while (first + 1 < read->count && isAssignment(word)) {
+    word += std::strlen(word) + 1;
+    ++first;
+  }
+  ++first;
+  if (first >= read->count) {
+    return true;
+  }
+  // What readline keeps of the word at the cursor, dequoted: each word
+  // offered must begin with it, and what follows it replaces readline's
+  // text.
+  const std::size_t start = readlineReplaceStart(line, wordBreaks, typed);
+  if (start < read->lastStart) {
+    return true;
+  }
+  heapArray<char> kept(start - read->lastStart + 1);
+  if (kept.empty()) {
+    return false;
+  }
+  const std::optional<bashWords> keptWords =
+      readBashWords(line.substr(read->lastStart, start - read->lastStart), kept.data());
+  if (!keptWords || keptWords->count != 1) {
+    return true;
+  }
+  lineSink sink(out, kept.data());
+  return answerWords(words.data(), read->count, first, root, record, sink);
+}
+
+}  // namespace
+
+bool answerRequest(std::string_view input, const cli::commandNode& root,
+                   cli::commandRecord& record, cli::fdWriter& out) {
+  fieldReader fields(input);
+  const std::optional<std::string_view> shell = fields.next();
+  if (!shell) {
+    return false;
+  }
+  if (*shell == "bash") {
+    const std::optional<std::string_view> wordBreaks = fields.next();
+    const std::optional<std::string_view> typed = fields.next();
+    const std::optional<std::string_view> line = fields.next();
+    if (!line || !fields.atEnd()) {
+      return false;
+    }
+    return answerBash(*wordBreaks, *typed, *line, root, record, out);
+  }
+  if (*shell != "zsh" && *shell != "fish") {
+    return false;
+  }
+  // The words are the input's own bytes behind the shell's name, each
+  // already followed by its NUL.
+  const std::string_view words = input.substr(shell->size() + 1);
+  if (words.empty() || !words.ends_with('\0')) {
+    return false;
+  }
+  std::size_t count = 0;
+  for (const char byte : words) {
+    count += byte == '\0' ? 1 : 0;
+  }
+  lineSink sink(out, {});
+  return answerWords(words.data(), count, 0, root, record, sink);
+}
+
+}  // namespace p2f::completion
