@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/records.hpp"
+#include "app/schema.hpp"
+#include "completion/bash_words.hpp"
+#include "completion/readline_word.hpp"
+#include "completion/request.hpp"
+#include "tests/support/captured_stream.hpp"
+#include "tests/support/child_process.hpp"
+
+namespace p2f::testing {
+namespace {
+
+struct readWords {
+  std::vector<std::string> words;
+  std::size_t lastStart = 0;
+};
+
+std::optional<readWords> read(const std::string& line) {
+  std::string out(line.size() + 1, '\x7f');
+  const std::optional<completion::bashWords> got = completion::readBashWords(line, out.data());
+  if (!got) {
+    return std::nullopt;
+  }
+  readWords words{.words = {}, .lastStart = got->lastStart};
+  std::size_t at = 0;
+  for (std::size_t word = 0; word < got->count; ++word) {
+    const std::size_t end = out.find('\0', at);
+    EXPECT_NE(end, std::string::npos) << line;
+    words.words.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+struct lineCase {
+  std::string line;
+  std::vector<std::string> words;
+  std::size_t lastStart;
+};
+
+// What bash itself cannot show without running it: the substitutions kept
+// whole, and the word at the end as typed so far.
+TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
+  const std::vector<lineCase> cases = {
+      {"", {""}, 0},
+      {"a b ", {"a", "b", ""}, 4},
+      {"a  'b", {"a", "b"}, 3},
+      {"a \"-h=t", {"a", "-h=t"}, 2},
+      {"a $'--h\\x65", {"a", "--he"}, 2},
+      {"a x\\", {"a", "x"}, 2},
+      {"a \"x\\", {"a", "x"}, 2},
+      {"a $", {"a", "$"}, 2},
+      {"a $(: -h ) b", {"a", "$(: -h )", "b"}, 11},
+      {"a $(x $(y \")\" ')') z) b", {"a", "$(x $(y \")\" ')') z)", "b"}, 22},
+      {"a x`: -h `y", {"a", "x`: -h `y"}, 2},
+      {"a <(x y) >(z)", {"a", "<(x y)", ">(z)"}, 9},
+      {"a ${X:-a b}", {"a", "${X:-a b}"}, 2},
+      {"a \"$(x \" y\") ${z}\"", {"a", "$(x \" y\") ${z}"}, 2},
+      {"a $((1 + (2)))", {"a", "$((1 + (2)))"}, 2},
+      {"~/p2f-cli $X *", {"~/p2f-cli", "$X", "*"}, 13},
+      {"a b\\\nc", {"a", "bc"}, 2},
+      {"a \\\n", {"a", ""}, 4},
+  };
+  for (const lineCase& test : cases) {
+    const std::optional<readWords> got = read(test.line);
+    ASSERT_TRUE(got) << test.line;
+    EXPECT_EQ(got->words, test.words) << test.line;
+    EXPECT_EQ(got->lastStart, test.lastStart) << test.line;
+  }
+}
+
+TEST(bashWords, aLineThatIsNotOneCommandsWordsIsNotRead) {
+  for (const char* line : {"a; b", "a | b", "a && b", "a > f", "a < f", "a (", "a )", "a #x",
+                           "a $(b", "a `b", "a ${b", "a <(b", "a \"$(b\"", "a $(b ')' c"}) {
+    EXPECT_FALSE(read(line)) << line;
+  }
+  // A "#" inside a word begins no comment.
+  EXPECT_TRUE(read("a b#c"));
+}
+
+struct replaceCase {
+  std::string line;
+  std::string typed;
+  std::size_t start;
+};
+
+TEST(readlineWord, replacesBehindAnOpenQuoteOrTheLastBreakThatNothingProtects) {
+  const std::string breaks = " \t\n\"'@><=;|&(:";
+  const std::vector<replaceCase> cases = {
+      {"p2f-cli p2f -h=", "", 15},
+      // bash-completion's _command_offset passes "=" where readline's text
+      // is empty, or the whole word where it is what follows the quote.
+      {"p2f-cli p2f -h=", "=", 15},
+      {"p2f-cli p2f -h=tr", "tr", 15},
+      {"p2f-cli p2f \"-h=tr", "\"-h=tr", 13},
+      {"p2f-cli p2f '-h=tr", "-h=tr", 13},
+      {"p2f-cli p2f x\\=tr", "x\\=tr", 12},
+      {"p2f-cli p2f \"x=\"tr", "\"x=\"tr", 12},
+      {"p2f-cli p2f $'-h=", "-h=", 14},
+      {"p2f-cli p2f a@b", "@b", 13},
+      {"p2f-cli ", "", 8},
+  };
+  for (const replaceCase& test : cases) {
+    EXPECT_EQ(completion::readlineReplaceStart(test.line, breaks, test.typed), test.start)
+        << test.line << " with $2 " << test.typed;
+  }
+  // Where "=" breaks no word, the whole word is replaced.
+  EXPECT_EQ(completion::readlineReplaceStart("p2f-cli p2f -h=t", " \t\n", "-h=t"), 12U);
+}
+
+std::string answered(const std::string& input, bool expectAnswer = true) {
+  const app::programSchema schema("p2f-cli");
+  app::cmdRoot record;
+  capturedStream out;
+  EXPECT_EQ(completion::answerRequest(input, schema.root, record, out.writer()), expectAnswer)
+      << input;
+  return out.text();
+}
+
+std::string bashRequest(const std::string& typed, const std::string& line,
+                        const std::string& breaks = " \t\n\"'@><=;|&(:") {
+  return std::string("bash\0", 5) + breaks + '\0' + typed + '\0' + line + '\0';
+}
+
+TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
+  // bash: what replaces readline's text, the kept part taken off.
+  EXPECT_EQ(answered(bashRequest("tr", "p2f-cli p2f -h=tr")), "true\n");
+  EXPECT_EQ(answered(bashRequest("=", "sudo-less p2f -h=")), std::string("1\nt\nT\nTRUE\ntrue\nTrue\n0\nf\nF\nFALSE\nfalse\nFalse\n"));
+  EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f \"-h=tr")), "-h=true\n");
+  EXPECT_EQ(answered(bashRequest("tr", "p2f-cli p2f -h=\"tr")), "true\n");
+  EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f -h=tr", " ")), "-h=true\n");
+  EXPECT_EQ(answered(bashRequest("", "X=1 Y=2 ~/bin/p2f-cli p2f ")), "-h\n--help\n--version\n");
+  EXPECT_EQ(answered(bashRequest("", "./nope/p2f-cli x $(: -h ) ")), "-h\n--help\n");
+  // The command word itself is not completed.
+  EXPECT_EQ(answered(bashRequest("p2f", "p2f")), "");
+  // zsh and fish: the words after the command word, then the word typed.
+  EXPECT_EQ(answered(std::string("zsh\0p2f\0--v\0", 12)), "--version\n");
+  EXPECT_EQ(answered(std::string("fish\0\0", 6)), "p2f\n");
+  // Bytes are bytes: a word that is no UTF-8 is judged as the program
+  // judges it.
+  EXPECT_EQ(answered(std::string("fish\0\xff\0\0", 8)), "-h\n--help\n");
+}
+
+TEST(completionRequest, badInputOffersNothing) {
+  for (const std::string& input :
+       {std::string(), std::string("bash"), std::string("ksh\0p\0", 6),
+        std::string("bash\0 \0\0", 8), std::string("bash\0 \0\0a\0b\0", 12),
+        std::string("zsh\0", 4), std::string("zsh\0p2f", 7), bashRequest("", "p2f-cli a; b ")}) {
+    EXPECT_EQ(answered(input, false), "");
+  }
+}
+
+TEST(completionRequest, theEngineWritesNothingOnInputItCannotRead) {
+  const char* engine = P2F_ENGINE_BINARY;
+  for (const char* input : {"exec <&-", "printf 'tcsh\\0p\\0'", "printf 'bash\\0 \\0'",
+                            "printf 'bash\\0 \\0\\0a (\\0'"}) {
+    const std::string shell = std::string(input) + (input[0] == 'e' ? "; " : " | ") + "exec \"$0\"";
+    const childResult got = runChild({.program = "/bin/sh", .arguments = {"sh", "-c", shell, engine}});
+    EXPECT_EQ(got.out, "") << input;
+    EXPECT_EQ(got.err, "") << input;
+    EXPECT_EQ(got.status, 1) << input;
+  }
+}
+
+// The pieces of the lines that bash itself reads: quotes of each kind,
+// escapes, blanks and line feeds inside quotes, line continuations, and
+// substitutions that print themselves (w, b and $v below), so that bash's
+// words show them as the reader keeps them.
+const std::vector<std::string> pieces = {
+    "p2f", "-h=t", "'a b'", "''", "'\\'", "'\"'", "'x\ny'",
+    "\"a b\"", "\"\"", "\"\\\"\"", "\"\\\\\"", "\"\\x\"", "\"\\$\"", "\"$\"", "\"'\"",
+    "\"a\\\nb\"", "\"\n\"", "\"\\`\"",
+    "\\ ", "\\\\", "\\'", "\\\"", "a\\\nb", "\\x", "\\$",
+    "$'a\\x41\\101\\u00e9\\n\\t\\''", "$'a\\0b'c", "$'\\e\\E\\a\\b\\f\\r\\v\\?\\\"\\\\'",
+    "$'\\q\\x\\xZZ\\u\\U'", "$'\\U1F600\\u20ac\\x7\\08'", "$'\\cA\\c?\\ca\\c['", "$'\\777\\400'",
+    "$'\\x0z'\"y\"", "$\"t\"", "a'b'\"c\"\\d$'e'",
+    "$(w)", "$(w 1)", "$(w $(w))", "\"$(w 2)\"", "x$(w)'y'", "`b`", "\"`b`\"", "${v}", "${u- a}",
+    "\"${v}x\"",
+};
+
+// How bash splits and dequotes each line: each line's words, each ending in
+// a NUL byte, and a record separator after each line.
+std::vector<std::vector<std::string>> bashsWords(const std::vector<std::string>& lines) {
+  char folder[] = "/tmp/p2f-bash-words-XXXXXX";
+  EXPECT_NE(mkdtemp(folder), nullptr);
+  const std::string linesFile = std::string(folder) + "/lines";
+  {
+    std::ofstream file(linesFile, std::ios::binary);
+    for (const std::string& line : lines) {
+      file << line << '\0';
+    }
+  }
+  // Each substitution expands to its own text: IFS empty and globbing off,
+  // so that nothing splits it or matches it against file names.
+  const std::string script =
+      "w() { printf '$(w'; for a; do printf ' %s' \"$a\"; done; printf ')'; }\n"
+      "b() { printf '`b`'; }\n"
+      "v='${v}'; u='${u- a}'\n"
+      "set -f; IFS=\n"
+      "while read -r -d '' line; do eval \"printf '%s\\0' $line\"; printf '\\1\\0'; done <\"$1\"\n";
+  const childResult got = runChild({.program = "/bin/bash",
+                                    .arguments = {"bash", "-c", script, "bash", linesFile}});
+  std::remove(linesFile.c_str());
+  rmdir(folder);
+  EXPECT_EQ(got.err, "");
+  std::vector<std::vector<std::string>> words(1);
+  std::size_t at = 0;
+  while (at < got.out.size()) {
+    const std::size_t end = got.out.find('\0', at);
+    const std::string word = got.out.substr(at, end - at);
+    at = end + 1;
+    if (word == "\1") {
+      words.emplace_back();
+    } else {
+      words.back().push_back(word);
+    }
+  }
+  words.pop_back();
+  return words;
+}
+
+TEST(bashWords, readsEveryLineOfPiecesAsBashDoes) {
+  std::vector<std::string> lines;
+  for (const std::string& first : pieces) {
+    lines.push_back(first);
+    for (const std::string& second : pieces) {
+      for (const char* blank : {"", " ", "\t "}) {
+        // Glued together only where bash would not read a variable
+        // across them.
+        if (*blank == '\0' && (first.ends_with('$') || first.ends_with("\\"))) {
+          continue;
+        }
+        lines.push_back(first + blank + second);
+      }
+    }
+  }
+  const std::vector<std::vector<std::string>> expected = bashsWords(lines);
+  ASSERT_EQ(expected.size(), lines.size());
+  std::size_t wrong = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::optional<readWords> got = read(lines[at]);
+    ASSERT_TRUE(got) << lines[at];
+    if (got->words != expected[at] && ++wrong <= 20) {
+      ADD_FAILURE() << "'" << lines[at] << "' reads otherwise than bash reads it";
+      EXPECT_EQ(got->words, expected[at]);
+    }
+  }
+  EXPECT_EQ(wrong, 0U) << "of " << lines.size() << " lines";
+}
+
+}  // namespace
+}  // namespace p2f::testing

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/records.hpp"
+#include "app/schema.hpp"
+#include "cli/command_node.hpp"
+#include "completion/candidates.hpp"
+
+namespace p2f::testing {
+namespace {
+
+// A schema beside the program's: p2f with a second boolean option, so that
+// what is offered is seen to come from the schema rather than from a list.
+struct testP2f : cli::commandRecord {
+  bool help = false;
+  bool verbose = false;
+};
+struct testRoot : cli::commandRecord {
+  std::optional<testP2f> p2f;
+};
+struct testSchema {
+  cli::optionDef options[2] = {
+      {.longName = "help", .shortName = "h", .help = "Show help", .isBoolean = true,
+       .target = cli::bindBoolean<&testP2f::help>()},
+      {.longName = "verbose", .shortName = "v", .help = "Say more", .isBoolean = true,
+       .target = cli::bindBoolean<&testP2f::verbose>()},
+  };
+  cli::commandNode p2f{.name = "p2f", .help = "Command to execute.", .parent = &root,
+                       .options = options, .subcommands = {},
+                       .slot = cli::bindSubcommand<&testRoot::p2f>()};
+  const cli::commandNode* subcommands[1] = {&p2f};
+  cli::commandNode root{.name = "t", .help = {}, .parent = nullptr, .options = {},
+                        .subcommands = subcommands, .slot = nullptr};
+};
+
+class collected final : public completion::wordSink {
+ public:
+  void offer(std::string_view word) override { words.emplace_back(word); }
+  std::vector<std::string> words;
+};
+
+// The words offered after `before` with `current` typed.
+std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecord& record,
+                                 const std::vector<std::string>& before, const std::string& current) {
+  std::vector<const char*> tokens;
+  for (const std::string& word : before) {
+    tokens.push_back(word.c_str());
+  }
+  tokens.push_back(nullptr);
+  collected sink;
+  EXPECT_TRUE(completion::offerWords(root, record, tokens, current, sink));
+  return sink.words;
+}
+
+std::vector<std::string> offeredByTestSchema(const std::vector<std::string>& before,
+                                             const std::string& current) {
+  static const testSchema schema;
+  testRoot record;
+  return offered(schema.root, record, before, current);
+}
+
+std::vector<std::string> withPrefix(const std::string& prefix) {
+  std::vector<std::string> words;
+  for (const char* word : {"1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false",
+                           "False"}) {
+    words.push_back(prefix + word);
+  }
+  return words;
+}
+
+struct candidateCase {
+  std::vector<std::string> before;
+  std::string current;
+  std::vector<std::string> expected;
+};
+
+TEST(completionCandidates, theSecondOptionIsOfferedByItsNamesAndValues) {
+  const std::vector<candidateCase> cases = {
+      // A plain word where a subcommand can follow, hyphen words where none
+      // can, the built-ins at the root.
+      {{}, "", {"p2f"}},
+      {{}, "p", {"p2f"}},
+      {{}, "-", {"-h", "--help", "--version"}},
+      {{"p2f"}, "", {"-h", "--help", "--version", "--verbose", "-v"}},
+      {{"p2f"}, "-", {"-h", "--help", "--version", "--verbose", "-v"}},
+      {{"p2f"}, "--v", {"--version", "--verbose"}},
+      {{"p2f"}, "-v", {"-v"}},
+      {{"p2f", "-v"}, "--verbose", {"--verbose"}},
+      // NAME= behind one to three hyphens, long and short.
+      {{"p2f"}, "-v=", withPrefix("-v=")},
+      {{"p2f"}, "--v=", withPrefix("--v=")},
+      {{"p2f"}, "---v=", withPrefix("---v=")},
+      {{"p2f"}, "-verbose=", withPrefix("-verbose=")},
+      {{"p2f"}, "--verbose=", withPrefix("--verbose=")},
+      {{"p2f"}, "---verbose=", withPrefix("---verbose=")},
+      {{"p2f"}, "---help=", withPrefix("---help=")},
+      {{"p2f"}, "--verbose=F", {"--verbose=F", "--verbose=FALSE", "--verbose=False"}},
+      {{"p2f"}, "--verbose=tr", {"--verbose=true"}},
+      // The value begins behind the first "=", and names match exactly.
+      {{"p2f"}, "-v==t", {}},
+      {{"p2f"}, "--verbose=x=t", {}},
+      {{"p2f"}, "--VERBOSE=", {}},
+      {{"p2f"}, "--verbose=?", {}},
+      {{"p2f"}, "-V", {}},
+      // Before p2f the option is unknown: its values fail the line.
+      {{}, "--verbose=", {}},
+      {{"x"}, "", {"-h", "--help"}},
+      {{"x"}, "p", {}},
+      {{"--"}, "", {"p2f"}},
+      {{"--", "p2f"}, "-", {}},
+      {{"p2f", "--version"}, "-", {"-h", "--help", "--version", "--verbose", "-v"}},
+      // Every word before the cursor is judged with the candidate.
+      {{"p2f", "--verbose=no"}, "", {"-h", "--help"}},
+      {{"p2f", "p2f"}, "", {"-h", "--help", "--version"}},
+      {{"x", "p2f"}, "", {"-h", "--help"}},
+  };
+  for (const candidateCase& test : cases) {
+    std::string line;
+    for (const std::string& word : test.before) {
+      line += word + " ";
+    }
+    EXPECT_EQ(offeredByTestSchema(test.before, test.current), test.expected)
+        << "after '" << line << "' with '" << test.current << "' typed";
+  }
+}
+
+TEST(completionCandidates, theProgramsOwnSchemaOffersItsOneOption) {
+  const app::programSchema schema("p2f-cli");
+  app::cmdRoot record;
+  EXPECT_EQ(offered(schema.root, record, {"p2f"}, ""),
+            (std::vector<std::string>{"-h", "--help", "--version"}));
+  EXPECT_EQ(offered(schema.root, record, {"p2f"}, "-h=t"),
+            (std::vector<std::string>{"-h=t", "-h=true"}));
+  EXPECT_EQ(offered(schema.root, record, {"p2f"}, "--verbose="), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace p2f::testing
