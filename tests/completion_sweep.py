@@ -69,6 +69,9 @@ EARLIER = [
     Word("quoted option", '"-h=1"', "-h=1"),
     Word("substitution", "$(touch F)", "$(touch F)"),
     Word("variable", "$X", "$X"),
+    Word("short name's value", "--h=1", "--h=1"),
+    Word("three hyphens", "---help", "---help"),
+    Word("name in capitals", "--HELP", "--HELP"),
 ]
 # Words at the cursor, as typed so far.
 CURRENT = [
@@ -81,6 +84,16 @@ CURRENT = [
     Word("second =", "--help=x=Tr", "--help=x=Tr"),
     Word("near miss", "--help=tR", "--help=tR"),
     Word("open ansi-c quote", "$'--he", "--he", fish="--he"),
+    Word("two hyphens, short name", "--h=T", "--h=T"),
+    Word("three hyphens, short name", "---h=", "---h="),
+    Word("one hyphen, long name", "-help=f", "-help=f"),
+    Word("three hyphens, long name", "---help=", "---help="),
+    Word("name in capitals", "--HELP=T", "--HELP=T"),
+    Word("short name in capitals", "-H=t", "-H=t"),
+    Word("name in mixed case", "--Help", "--Help"),
+    Word("value in other case", "-h=tRu", "-h=tRu"),
+    Word("pattern character ?", "-h=?", "-h=?"),
+    Word("pattern character *", "--h*", "--h*"),
 ]
 PROGRAM_NAME = Word("name", "p2f-cli", "p2f-cli")
 BLANK_PATH = Word("blank in path", "./x\\ y/p2f-cli", "./x y/p2f-cli")
@@ -107,6 +120,33 @@ ROWS = [
     ("a value with a second =", "bash zsh fish", "p2f-cli p2f --help=x=Tr", 0, ""),
     ("the cursor inside a word", "bash zsh", "p2f-cli p2f --hxyz", 3, "--help"),
     ("nothing is run", "bash zsh fish", "p2f-cli $(touch F) ", 0, "--help -h"),
+    ("substitutions holding blanks", "bash zsh", "p2f-cli x $(: -h ) ", 0, "--help -h"),
+    ("substitutions holding blanks", "bash zsh", "p2f-cli x <(: -h ) ", 0, "--help -h"),
+    ("substitutions holding blanks", "bash zsh", "p2f-cli x ${X:-a -h} ", 0, "--help -h"),
+    ("substitutions holding blanks", "bash zsh", "p2f-cli x \"$(: \")\" -h)\" ", 0, "--help -h"),
+    ("substitutions holding blanks", "zsh", "p2f-cli x `: -h ` ", 0, "--help -h"),
+    ("substitutions holding blanks", "fish", "p2f-cli x (: -h ) ", 0, "--help -h"),
+    ("the program named through ~ or $HOME", "bash zsh fish", "~/bin/p2f-cli p2f ", 0,
+     "--help -h --version"),
+    ("the program named through ~ or $HOME", "bash zsh fish", "$HOME/bin/p2f-cli p2f --v", 0,
+     "--version"),
+    ("a path that names no program", "bash zsh fish", "./nope/p2f-cli p2f ", 0,
+     "--help -h --version"),
+    ("a word of many bytes and fewer characters", "fish", "p2f-cli x" + "\u00e9" * 65536 + " ",
+     0, "--help -h"),
+    ("long lines", "fish", "p2f-cli " + "wxyz " * 40000, 0, "--help -h"),
+    ("long lines", "bash zsh", "p2f-cli p2f " + "-h " * 300 + "--v", 0, "--version"),
+]
+# The rows run behind another command (bash-completion's _command_offset),
+# in bash with bash-completion loaded: (the line, the words it must offer).
+BEHIND = [
+    ("sudo p2f-cli p2f -h=", " ".join("-h=" + w for w in BOOLEAN_WORDS)),
+    ("sudo p2f-cli p2f -h=tr", "-h=true"),
+    ('sudo p2f-cli p2f "-h=fa', "-h=false"),
+    ("command p2f-cli p2f --help=T", "--help=T --help=TRUE --help=True"),
+    ("time p2f-cli p2f --h", "--help"),
+    ("sudo p2f-cli x $(: -h ) ", "--help -h"),
+    ("p2f-cli p2f -h=fa", "-h=false"),
 ]
 
 
@@ -193,16 +233,42 @@ def bash_words(case, record):
     return {kept + r for r in replies}
 
 
-def run_bash(completions, cases, env, work, breaks):
+# What each shell runs for a name that names no program: it leaves a file
+# H, which no completion may make it leave.
+HANDLERS = {
+    "bash": 'command_not_found_handle() { : >"$HOME/H"; return 127; }; ',
+    "zsh": 'command_not_found_handler() { : >"$HOME/H"; return 127 }\n',
+    "fish": 'function fish_command_not_found; touch $HOME/H; end\n',
+}
+
+
+def run_bash(completions, cases, env, work, breaks, behind=False):
+    """bash with the user's own options set: matching regardless of case, a
+    glob that matches nothing an error, and unset variables an error. Behind
+    another command, bash-completion is loaded, and the completions of
+    sudo, command and time (its _command_offset) call p2f-cli's: what is
+    recorded is what bash was given and left by the first completion it
+    called."""
     out = work / "bash.out"
-    setup = (f"bind 'set bell-style none'; PS1=; source {completions / 'p2f-cli.bash'}; "
-             "__sweep_f=$(complete -p p2f-cli); __sweep_f=${__sweep_f#*-F }; "
-             "__sweep_f=${__sweep_f%% *}; "
-             "__sweep() { \"$__sweep_f\" \"$@\"; "
-             f"printf '%s\\0' \"$2\" \"${{COMPREPLY[@]}}\" >{out}; "
-             f"printf '{MARK_ESCAPED}'; }}; complete -F __sweep p2f-cli; ")
+    setup = (f"bind 'set bell-style none'; PS1=; {HANDLERS['bash']}")
+    commands = "p2f-cli"
+    if behind:
+        setup += ("source /usr/share/bash-completion/bash_completion; "
+                  "_completion_loader sudo; ")
+        commands += " sudo command time"
+    setup += (f"source {completions / 'p2f-cli.bash'}; "
+              "declare -A __sweep_f; __sweep_depth=0; "
+              f"for __sweep_c in {commands}; do __sweep_s=$(complete -p $__sweep_c); "
+              "__sweep_s=${__sweep_s#*-F }; __sweep_f[$__sweep_c]=${__sweep_s%% *}; "
+              "complete -F __sweep $__sweep_c; done; "
+              "__sweep() { __sweep_depth=$((__sweep_depth + 1)); \"${__sweep_f[${1##*/}]}\" \"$@\"; "
+              "__sweep_depth=$((__sweep_depth - 1)); [[ $__sweep_depth != 0 ]] && return; "
+              f"printf '%s\\0' \"$2\" \"${{COMPREPLY[@]}}\" >{out}; "
+              f"printf '{MARK_ESCAPED}'; }}; ")
     if not breaks:
         setup += "COMP_WORDBREAKS=${COMP_WORDBREAKS//=}; "
+    if not behind:
+        setup += "shopt -s nocasematch failglob; set -u; "
     return drive([SHELLS["bash"], "--norc", "--noprofile", "-i"], setup, cases, env, work, out,
                  bash_words, "\x05\x15")
 
@@ -211,7 +277,7 @@ def run_zsh(completions, cases, env, work):
     out = work / "zsh.out"
     inner = work / "zshrc"
     inner.write_text(f"""PS1=''; unsetopt beep
-fpath=({completions} $fpath); autoload -Uz compinit; compinit -u -D
+{HANDLERS["zsh"]}fpath=({completions} $fpath); autoload -Uz compinit; compinit -u -D
 compadd() {{
   if [[ ${{@[1,(i)(-|--)]}} == *-(O|A|D)\\ * ]]; then builtin compadd "$@"; return; fi
   local -a got; builtin compadd -O got "$@"
@@ -273,7 +339,7 @@ def drive(argv, setup, cases, env, work, out, words_of, clear):
 def run_fish(completions, cases, env, work):
     lines = work / "fish.lines"
     lines.write_text("".join(c.typed + "\0" for c in cases))
-    script = (f"source {completions / 'p2f-cli.fish'}\n"
+    script = (HANDLERS["fish"] + f"source {completions / 'p2f-cli.fish'}\n"
               f"while read -z -l line\n"
               f"    printf '%s\\0' (complete -C $line | string replace -r '\\t.*' '')\n"
               f"    printf '{MARK}'\n"
@@ -310,16 +376,22 @@ def main():
         for shell in shells:
             cases = sweep_cases(oracle, shell)
             runs = [(shell, None)] if shell != "bash" else [("bash, = breaking words", True),
-                                                            ("bash, = not breaking words", False)]
+                                                            ("bash, = not breaking words", False),
+                                                            ("bash, behind another command", True)]
             for title, breaks in runs:
                 got = []
+                behind = title.endswith("another command")
                 for blank_path in (False, True):
-                    part = [c for c in cases if c.blank_path == blank_path]
+                    part = ([c for c in cases if c.blank_path == blank_path] if not behind else
+                            [Case("behind: " + t, t, set(w.split())) for t, w in BEHIND
+                             if not blank_path])
                     path = (f"{work / 'bin'}:" if not blank_path else "") + str(work / "tools")
                     env = {"HOME": str(work), "TERM": "xterm", "PATH": path, "X": "p2f",
                            "LANG": "C.UTF-8"}
+                    if not part:
+                        continue
                     if shell == "bash":
-                        offered = run_bash(completions, part, env, work, breaks)
+                        offered = run_bash(completions, part, env, work, breaks, behind)
                     elif shell == "zsh":
                         offered = run_zsh(completions, part, env, work)
                     else:
@@ -330,6 +402,10 @@ def main():
                     print(f"{title}: a completion ran $(touch F)")
                     wrong.append((Case("$(touch F) ran", "", set()), {"F"}))
                     (work / "F").unlink()
+                if (work / "H").exists():
+                    print(f"{title}: a completion ran the handler of names that name no program")
+                    wrong.append((Case("the handler ran", "", set()), {"H"}))
+                    (work / "H").unlink()
                 failures += len(wrong)
                 print(f"{title}: {len(got) - len(wrong)} of {len(got)} lines offer "
                       "what the program accepts")

@@ -129,6 +129,11 @@ complete_all() {
   if [ "$name" != fish ]; then
     complete_line "$name" "p2f-cli p2f --hxyz" "p2f-cli p2f --helpxyz" 3
   fi
+  # Before the closing quote of a word, the word is completed inside its
+  # quotes (zsh's RBUFFER cannot tell where the cursor stands in them).
+  if [ "$name" == zsh ]; then
+    complete_line "$name" 'p2f-cli "p2"' 'p2f-cli "p2f"' 1
+  fi
   [ ! -e "$work/$name/F" ]
   expect_status $? "completion ($name): TAB after \$(touch F) ran it"
   rm -f "$work/$name/F"
