@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 #include "cli/grammar.hpp"
 #include "cli/grammar_words.hpp"
@@ -87,8 +86,7 @@ class judge {
   // Judges `prefix` followed by `word`, if it begins with what is typed.
   void consider(std::string_view prefix, std::string_view word) {
     char* const at = buffer_.data();
-    std::memcpy(at, prefix.data(), prefix.size());
-    std::memcpy(at + prefix.size(), word.data(), word.size());
+    std::ranges::copy(word, std::ranges::copy(prefix, at).out);
     const std::size_t size = prefix.size() + word.size();
     at[size] = '\0';
     const std::string_view candidate(at, size);

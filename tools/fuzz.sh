@@ -13,7 +13,7 @@ cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work="$root/build/fuzz/corpus-work"
-targets=(entry quoted_text)
+targets=(entry quoted_text bash_words)
 for target in "${targets[@]}"; do
   echo "== $target: replaying the seed corpus"
   "build/fuzz/fuzz/${target}_fuzzer" -runs=0 "fuzz/corpus/$target"
