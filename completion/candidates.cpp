@@ -46,7 +46,8 @@ bool namesOption(const cli::commandNode& root, std::string_view name) {
   bool named = false;
   auto options = [&](const cli::commandNode& command) {
     for (const cli::optionDef& option : command.options) {
-      named = named || option.longName == name || (!option.shortName.empty() && option.shortName == name);
+      // An empty short name names nothing: `name` is never empty.
+      named = named || option.longName == name || option.shortName == name;
     }
   };
   forEachCommand(root, options);
@@ -86,7 +87,7 @@ class judge {
   // Judges `prefix` followed by `word`, if it begins with what is typed.
   void consider(std::string_view prefix, std::string_view word) {
     char* const at = buffer_.data();
-    std::ranges::copy(word, std::ranges::copy(prefix, at).out);
+    std::copy(word.begin(), word.end(), std::copy(prefix.begin(), prefix.end(), at));
     const std::size_t size = prefix.size() + word.size();
     at[size] = '\0';
     const std::string_view candidate(at, size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 
@@ -21,10 +22,11 @@ class heapArray {
   // Keeps what the block held, up to the smaller of the two sizes. False,
   // with the block as it was, when the heap has no room.
   bool resize(std::size_t count) {
+    assert(count > 0 && "every block holds something");
     if (count > static_cast<std::size_t>(-1) / sizeof(Element)) {
       return false;
     }
-    void* grown = std::realloc(data_, count == 0 ? 1 : count * sizeof(Element));
+    void* grown = std::realloc(data_, count * sizeof(Element));
     if (grown == nullptr) {
       return false;
     }

@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
@@ -9,34 +6,11 @@
 #include "cli/fd_writer.hpp"
 #include "completion/heap_bytes.hpp"
 #include "completion/request.hpp"
+#include "completion/standard_input.hpp"
 
 namespace {
 
 constinit p2f::cli::fdWriter standardOutput(1);
-
-// All of standard input; false when it cannot be read to its end.
-bool readAll(p2f::completion::heapArray<char>& input, std::size_t& size) {
-  size = 0;
-  if (!input.resize(4096)) {
-    return false;
-  }
-  for (;;) {
-    if (size == input.size() && !input.resize(input.size() * 2)) {
-      return false;
-    }
-    const ssize_t got = read(0, input.data() + size, input.size() - size);
-    if (got == 0) {
-      return true;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    size += static_cast<std::size_t>(got);
-  }
-}
 
 }  // namespace
 
@@ -47,7 +21,7 @@ bool readAll(p2f::completion::heapArray<char>& input, std::size_t& size) {
 int main() {
   p2f::completion::heapArray<char> input;
   std::size_t size = 0;
-  if (!readAll(input, size)) {
+  if (!p2f::completion::readToEnd(0, input, size)) {
     return 1;
   }
   // The root command's name plays no part in what the grammar takes.

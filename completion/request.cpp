@@ -1,5 +1,7 @@
 #include "completion/request.hpp"
 
+#include <cassert>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -68,15 +70,17 @@ bool answerWords(const char* words, std::size_t count, std::size_t first,
   return offerWords(root, record, {tokens.data(), tokens.size()}, current, sink);
 }
 
-// Whether a word, as typed, assigns a variable: a name, then "=".
-bool isAssignment(std::string_view typed) {
+// Whether a word assigns a variable: a name (a letter or "_", then letters,
+// digits and "_"), then "=".
+bool isAssignment(std::string_view word) {
   std::size_t at = 0;
-  while (at < typed.size() && (typed[at] == '_' || (typed[at] >= 'a' && typed[at] <= 'z') ||
-                               (typed[at] >= 'A' && typed[at] <= 'Z') ||
-                               (at > 0 && typed[at] >= '0' && typed[at] <= '9'))) {
-    ++at;
+  for (; at < word.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(word[at]);
+    if (byte != '_' && std::isalpha(byte) == 0 && (at == 0 || std::isdigit(byte) == 0)) {
+      break;
+    }
   }
-  return at > 0 && at < typed.size() && typed[at] == '=';
+  return at > 0 && at < word.size() && word[at] == '=';
 }
 
 bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string_view line,
@@ -114,9 +118,10 @@ bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string
   }
   const std::optional<bashWords> keptWords =
       readBashWords(line.substr(read->lastStart, start - read->lastStart), kept.data());
-  if (!keptWords || keptWords->count != 1) {
+  if (!keptWords) {
     return true;
   }
+  assert(keptWords->count == 1 && "a part of the word at the end holds no blank of its own");
   lineSink sink(out, kept.data());
   return answerWords(words.data(), read->count, first, root, record, sink);
 }

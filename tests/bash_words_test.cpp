@@ -70,6 +70,12 @@ TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
       {"~/p2f-cli $X *", {"~/p2f-cli", "$X", "*"}, 13},
       {"a b\\\nc", {"a", "bc"}, 2},
       {"a \\\n", {"a", ""}, 4},
+      {"a $(x \"\\\" `y` $(z) ${w}\" \\) `v`) b", {"a", "$(x \"\\\" `y` $(z) ${w}\" \\) `v`)", "b"}, 33},
+      {"a $'\\", {"a", ""}, 2},
+      {"a $'\\c", {"a", "\\c"}, 2},
+      {"a $'\\x4", {"a", "\x04"}, 2},
+      {"a\nb", {"a", "b"}, 2},
+      {"a $(x \"$y $\" $b $ ${c} ${d(}) b", {"a", "$(x \"$y $\" $b $ ${c} ${d(})", "b"}, 30},
   };
   for (const lineCase& test : cases) {
     const std::optional<readWords> got = read(test.line);
@@ -81,7 +87,9 @@ TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
 
 TEST(bashWords, aLineThatIsNotOneCommandsWordsIsNotRead) {
   for (const char* line : {"a; b", "a | b", "a && b", "a > f", "a < f", "a (", "a )", "a #x",
-                           "a $(b", "a `b", "a ${b", "a <(b", "a \"$(b\"", "a $(b ')' c"}) {
+                           "a $(b", "a `b", "a ${b", "a <(b", "a \"$(b\"", "a $(b ')' c",
+                           "a \"`b", "a $(x \"y", "a $(x 'y", "a $(x \"$(y",
+                           "a $(x \"$", "a $(x $"}) {
     EXPECT_FALSE(read(line)) << line;
   }
   // A "#" inside a word begins no comment.
@@ -109,11 +117,19 @@ TEST(readlineWord, replacesBehindAnOpenQuoteOrTheLastBreakThatNothingProtects) {
       {"p2f-cli p2f $'-h=", "-h=", 14},
       {"p2f-cli p2f a@b", "@b", 13},
       {"p2f-cli ", "", 8},
+      {"p2f-cli p2f \"a\\\"=", "\"a\\\"=", 13},
+      // $2 may begin later than readline's rule says; it bounds the text.
+      {"p2f-cli p2f -h=tr", "r", 16},
+      {"p2f-cli p2f 'a\\b", "a\\b", 13},
+      {"x", "xx", 0},
+      {"p2f-cli a", "zz", 8},
   };
   for (const replaceCase& test : cases) {
     EXPECT_EQ(completion::readlineReplaceStart(test.line, breaks, test.typed), test.start)
         << test.line << " with $2 " << test.typed;
   }
+  // readline keeps "$" in the text, where it breaks words.
+  EXPECT_EQ(completion::readlineReplaceStart("p2f-cli a$b", " $", "$b"), 9U);
   // Where "=" breaks no word, the whole word is replaced.
   EXPECT_EQ(completion::readlineReplaceStart("p2f-cli p2f -h=t", " \t\n", "-h=t"), 12U);
 }
@@ -141,6 +157,19 @@ TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f -h=tr", " ")), "-h=true\n");
   EXPECT_EQ(answered(bashRequest("", "X=1 Y=2 ~/bin/p2f-cli p2f ")), "-h\n--help\n--version\n");
   EXPECT_EQ(answered(bashRequest("", "./nope/p2f-cli x $(: -h ) ")), "-h\n--help\n");
+  // Text to replace that begins before the word, or a kept part that is
+  // no word of its own, offers nothing.
+  EXPECT_EQ(answered(bashRequest("p2f-cli p2f", "p2f-cli p2f", "")), "");
+  EXPECT_EQ(answered(bashRequest("b)", "p2f-cli p2f $(a=b)")), "");
+  // A kept part that decodes to no start of the word offers nothing.
+  EXPECT_EQ(answered(bashRequest("2f'", "p2f-cli $'p\\x32f'")), "");
+  EXPECT_EQ(answered(bashRequest("", "p2f-cli $'p\\x32f' ")), "-h\n--help\n--version\n");
+  // Only a name, then "=", assigns.
+  EXPECT_EQ(answered(bashRequest("", "_a1= p2f-cli p2f ")), "-h\n--help\n--version\n");
+  EXPECT_EQ(answered(bashRequest("", "1a=2 p2f-cli ")), "-h\n--help\n");
+  EXPECT_EQ(answered(bashRequest("", "=2 p2f-cli ")), "-h\n--help\n");
+  EXPECT_EQ(answered(bashRequest("", "AB p2f-cli ")), "-h\n--help\n");
+  EXPECT_EQ(answered(bashRequest("", "A-B=1 p2f-cli ")), "-h\n--help\n");
   // The command word itself is not completed.
   EXPECT_EQ(answered(bashRequest("p2f", "p2f")), "");
   // zsh and fish: the words after the command word, then the word typed.
@@ -182,8 +211,8 @@ const std::vector<std::string> pieces = {
     "\"a\\\nb\"", "\"\n\"", "\"\\`\"",
     "\\ ", "\\\\", "\\'", "\\\"", "a\\\nb", "\\x", "\\$",
     "$'a\\x41\\101\\u00e9\\n\\t\\''", "$'a\\0b'c", "$'\\e\\E\\a\\b\\f\\r\\v\\?\\\"\\\\'",
-    "$'\\q\\x\\xZZ\\u\\U'", "$'\\U1F600\\u20ac\\x7\\08'", "$'\\cA\\c?\\ca\\c['", "$'\\777\\400'",
-    "$'\\x0z'\"y\"", "$\"t\"", "a'b'\"c\"\\d$'e'",
+    "$'\\q\\x\\xZZ\\u\\U\\-\\8\\x414'", "$'\\U1F600\\u20ac\\x7\\08'", "$'\\cA\\c?\\ca\\c['", "$'\\777\\400'",
+    "$'\\x0z'\"y\"", "$'\\u41\\u3b1'", "$\"t\"", "a'b'\"c\"\\d$'e'",
     "$(w)", "$(w 1)", "$(w $(w))", "\"$(w 2)\"", "x$(w)'y'", "`b`", "\"`b`\"", "${v}", "${u- a}",
     "\"${v}x\"",
 };

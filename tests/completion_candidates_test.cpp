@@ -128,6 +128,48 @@ TEST(completionCandidates, theSecondOptionIsOfferedByItsNamesAndValues) {
   }
 }
 
+// Two commands with a subcommand of the same name, and an option with no
+// short name.
+struct goRecord : cli::commandRecord {};
+struct branchRecord : cli::commandRecord {
+  bool quiet = false;
+  std::optional<goRecord> go;
+};
+struct treeRoot : cli::commandRecord {
+  std::optional<branchRecord> a;
+  std::optional<branchRecord> b;
+};
+struct treeSchema {
+  cli::optionDef quiet[1] = {{.longName = "quiet", .shortName = {}, .help = "Say less",
+                              .isBoolean = true, .target = cli::bindBoolean<&branchRecord::quiet>()}};
+  cli::commandNode goUnderA{.name = "go", .help = "Go.", .parent = &a, .options = {},
+                            .subcommands = {}, .slot = cli::bindSubcommand<&branchRecord::go>()};
+  cli::commandNode goUnderB{.name = "go", .help = "Go.", .parent = &b, .options = {},
+                            .subcommands = {}, .slot = cli::bindSubcommand<&branchRecord::go>()};
+  const cli::commandNode* underA[1] = {&goUnderA};
+  const cli::commandNode* underB[1] = {&goUnderB};
+  cli::commandNode a{.name = "a", .help = "A.", .parent = &root, .options = quiet,
+                     .subcommands = underA, .slot = cli::bindSubcommand<&treeRoot::a>()};
+  cli::commandNode b{.name = "b", .help = "B.", .parent = &root, .options = {},
+                     .subcommands = underB, .slot = cli::bindSubcommand<&treeRoot::b>()};
+  const cli::commandNode* subcommands[2] = {&a, &b};
+  cli::commandNode root{.name = "t", .help = {}, .parent = nullptr, .options = {},
+                        .subcommands = subcommands, .slot = nullptr};
+};
+
+TEST(completionCandidates, eachWordOnceWhereCommandsShareNames) {
+  static const treeSchema schema;
+  treeRoot record;
+  EXPECT_EQ(offered(schema.root, record, {}, ""), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(offered(schema.root, record, {"a"}, ""), std::vector<std::string>{"go"});
+  EXPECT_EQ(offered(schema.root, record, {"b"}, "g"), std::vector<std::string>{"go"});
+  EXPECT_EQ(offered(schema.root, record, {"a"}, "--"),
+            (std::vector<std::string>{"--help", "--version", "--quiet"}));
+  EXPECT_EQ(offered(schema.root, record, {"a"}, "-quiet=0"), std::vector<std::string>{"-quiet=0"});
+  EXPECT_EQ(offered(schema.root, record, {"b"}, "--quiet="), std::vector<std::string>{});
+  EXPECT_EQ(offered(schema.root, record, {"a"}, "--=1"), std::vector<std::string>{});
+}
+
 TEST(completionCandidates, theProgramsOwnSchemaOffersItsOneOption) {
   const app::programSchema schema("p2f-cli");
   app::cmdRoot record;

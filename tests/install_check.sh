@@ -11,7 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 # shellcheck source=tests/support/report.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
-expected=(bin/p2f-cli share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli
+expected=(bin/p2f-cli libexec/p2f-cli/p2f-cli-complete share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli
   "$zsh_dir/_p2f-cli" share/fish/vendor_completions.d/p2f-cli.fish share/doc/p2f-cli/README.md)
 [ "$license" == ON ] && expected+=(share/doc/p2f-cli/LICENSE)
 for file in "${expected[@]}"; do
@@ -26,4 +26,15 @@ load_outcomes "$(dirname "${BASH_SOURCE[0]}")/expected" || exit 1
 outcome_arguments parsed-short-option
 expect "install: the installed program does not answer" \
   [ "$("$prefix/bin/p2f-cli" "${args[@]}")"$'\n' == "${answer[parsed-short-option]}" ]
+# The installed bash completion asks the installed engine, by the path
+# that this install gave it.
+engine="$prefix/libexec/p2f-cli/p2f-cli-complete"
+for script in share/bash-completion/completions/p2f-cli "$zsh_dir/_p2f-cli" \
+  share/fish/vendor_completions.d/p2f-cli.fish; do
+  expect "install: $script does not name the installed engine" grep -qF "'$engine'" "$prefix/$script"
+done
+offered="$(bash -c 'source "$1"; COMP_LINE="p2f-cli p2f --v" COMP_POINT=15 _p2f_cli p2f-cli --v p2f
+  printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/p2f-cli")"
+expect "install: the installed bash completion offers '$offered' after 'p2f-cli p2f --v'" \
+  [ "$offered" == --version ]
 finish

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Which lines and branches of the program's own code (app/ and cli/) the
-# whole suite runs, and a failure when any of them is neither run nor
-# marked. Builds the coverage preset (g++ --coverage, glibc, linked
-# dynamically), runs every test of it, merges the profiles and reports with
+# Which lines and branches of the program's own code (app/, cli/, and the
+# completion engine's completion/) the whole suite runs, and a failure when
+# any of them is neither run nor marked. Builds the coverage preset (g++
+# --coverage, glibc, linked dynamically), runs every test of it, merges the profiles and reports with
 # gcovr.
 #
 # Profiles: every process writes its own (-fprofile-dir=.../profiles/%p),
@@ -49,7 +49,7 @@ for tool in gcovr gcov-tool; do
     { echo "coverage: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
 
-unreasoned="$(grep -rnE 'GCOVR_EXCL' app cli |
+unreasoned="$(grep -rnE 'GCOVR_EXCL' app cli completion |
   grep -vE 'GCOVR_EXCL_(BR_)?LINE (impossible: .{10,}|fault: .{10,}, reached by .{10,})$' || true)"
 if [ -n "$unreasoned" ]; then
   echo "coverage: marks without a reason in the checked form:" >&2
@@ -107,10 +107,10 @@ done
 # gcovr would read the profiles left in the build tree as well.
 rm -rf "$build/profiles" "$merged" "$merged.counts"
 
-echo "== coverage: lines and branches of app/ and cli/"
+echo "== coverage: lines and branches of app/, cli/ and completion/"
 # The branch table: --txt-metric from gcovr 7 on, --branches before.
 if gcovr --help | grep -q -- --txt-metric; then branches=(--txt-metric branch); else branches=(--branches); fi
-gcovr --root "$root" --object-directory "$build" --filter "$root/app/" --filter "$root/cli/" \
+gcovr --root "$root" --object-directory "$build" --filter "$root/app/" --filter "$root/cli/" --filter "$root/completion/" \
   --exclude-branches-by-pattern '.*\bassert\(' --exclude-lines-by-pattern '\s*assert\(false\b.*' \
   --exclude-unreachable-branches --exclude-directories '.*/CMakeFiles/[0-9.]+/.*' \
   "${branches[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 ||

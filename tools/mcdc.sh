@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Modified condition/decision coverage of the program's own code (app/ and
-# cli/): each condition of each decision shown by the suite to change the
+# Modified condition/decision coverage of the program's own code (app/,
+# cli/, and the completion engine's completion/): each condition of each decision shown by the suite to change the
 # decision's outcome on its own. Builds the mcdc preset (clang 18 or later,
 # -fcoverage-mcdc), runs every test of it with one profile per process,
 # merges them with llvm-profdata, prints llvm-cov's MC/DC summary, and fails
@@ -8,7 +8,7 @@
 # a mark: an assert, or a GCOVR_EXCL_BR_LINE comment with its reason (the
 # same marks as tools/coverage.sh, which checks their form).
 #
-# It fails, too, where a file of app/ or cli/ whose code holds a && or a ||
+# It fails, too, where a file of those folders whose code holds a && or a ||
 # shows no decision at all (a build or a merge that measured nothing), and on
 # a test that fails for a reason of its own. LLVM's profile run-time says on
 # standard error when it cannot write a profile (no setting sends that
@@ -67,11 +67,11 @@ echo "== mcdc: ${#profiles[@]} profiles merged, $(grep -c 'warning' "$build/merg
 
 # Every object that holds the program's code: the program and the test
 # programs, which compile the same sources into their runs in process.
-objects=("$build/p2f-cli")
+objects=("$build/p2f-cli" -object "$build/p2f-cli-complete")
 for test in "$build"/tests/*_test; do objects+=(-object "$test"); done
-sources=("$root"/app/*.cpp "$root"/cli/*.cpp)
+sources=("$root"/app/*.cpp "$root"/cli/*.cpp "$root"/completion/*.cpp)
 
-echo "== mcdc: MC/DC of app/ and cli/"
+echo "== mcdc: MC/DC of app/, cli/ and completion/"
 llvm-cov report -show-mcdc-summary -instr-profile="$build/merged.profdata" "${objects[@]}" "${sources[@]}" |
   tee "$build/report.txt"
 # The decisions' conditions that the report read for each file (its
@@ -123,4 +123,4 @@ if [ ${#unmarked[@]} -gt 0 ]; then
   printf '  %s\n' "${unmarked[@]}" >&2
   exit 1
 fi
-echo "mcdc: every condition of app/ and cli/ shown to decide on its own, or marked ($(wc -w <<<"$missing") marked)"
+echo "mcdc: every condition of app/, cli/ and completion/ shown to decide on its own, or marked ($(wc -w <<<"$missing") marked)"
