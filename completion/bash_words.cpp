@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t open = static_cast<std::size_t>(-1);
 
-bool isBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\n'; }
+bool isBlank(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\n';
+}
 
 int hexValue(char byte) {
   if (byte >= '0' && byte <= '9') {
@@ -37,7 +39,8 @@ std::size_t skipDoubleQuoted(std::string_view line, std::size_t at) {
       at += 2;
     } else if (byte == '`') {
       at = skipNested(line, at + 1, '`');
-    } else if (byte == '$' && at + 1 < line.size() && (line[at + 1] == '(' || line[at + 1] == '{')) {
+    } else if (byte == '$' && at + 1 < line.size() &&
+               (line[at + 1] == '(' || line[at + 1] == '{')) {
       at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}');
     } else {
       ++at;
@@ -76,7 +79,8 @@ std::size_t skipNested(std::string_view line, std::size_t at, char closer) {
       at = skipNested(line, at + 1, '`');
     } else if (byte == '(' && closer == ')') {
       at = skipNested(line, at + 1, ')');
-    } else if (byte == '$' && at + 1 < line.size() && (line[at + 1] == '(' || line[at + 1] == '{')) {
+    } else if (byte == '$' && at + 1 < line.size() &&
+               (line[at + 1] == '(' || line[at + 1] == '{')) {
       at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}');
     } else {
       ++at;
@@ -308,7 +312,9 @@ class reader {
       readAnsiPiece();
       if (ended) {
         out_ = before;
-      } else if (out_ != before && std::string_view(before, static_cast<std::size_t>(out_ - before)).find('\0') != std::string_view::npos) {
+      } else if (out_ != before &&
+                 std::string_view(before, static_cast<std::size_t>(out_ - before)).find('\0') !=
+                     std::string_view::npos) {
         out_ = before;
         ended = true;
       }
@@ -330,19 +336,37 @@ class reader {
     const char escape = line_[at_++];
     std::size_t count = 0;
     switch (escape) {
-      case 'a': *out_++ = '\a'; return;
-      case 'b': *out_++ = '\b'; return;
+      case 'a':
+        *out_++ = '\a';
+        return;
+      case 'b':
+        *out_++ = '\b';
+        return;
       case 'e':
-      case 'E': *out_++ = '\x1b'; return;
-      case 'f': *out_++ = '\f'; return;
-      case 'n': *out_++ = '\n'; return;
-      case 'r': *out_++ = '\r'; return;
-      case 't': *out_++ = '\t'; return;
-      case 'v': *out_++ = '\v'; return;
+      case 'E':
+        *out_++ = '\x1b';
+        return;
+      case 'f':
+        *out_++ = '\f';
+        return;
+      case 'n':
+        *out_++ = '\n';
+        return;
+      case 'r':
+        *out_++ = '\r';
+        return;
+      case 't':
+        *out_++ = '\t';
+        return;
+      case 'v':
+        *out_++ = '\v';
+        return;
       case '\\':
       case '\'':
       case '"':
-      case '?': *out_++ = escape; return;
+      case '?':
+        *out_++ = escape;
+        return;
       case 'x': {
         const std::uint32_t value = digits(2, 16, count);
         if (count == 0) {

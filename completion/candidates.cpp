@@ -78,7 +78,11 @@ class judge {
  public:
   judge(const cli::commandNode& root, cli::commandRecord& record, std::span<const char*> tokens,
         std::string_view current, wordSink& sink)
-      : root_(root), record_(record), tokens_(tokens), current_(current), sink_(sink),
+      : root_(root),
+        record_(record),
+        tokens_(tokens),
+        current_(current),
+        sink_(sink),
         buffer_(current.size() + longestWord(root) + 3) {}
 
   [[nodiscard]] bool ready() const { return !buffer_.empty(); }
@@ -108,7 +112,8 @@ class judge {
       std::size_t earlier = 0;
       bool seen = false;
       forEachHyphenWord(root_, [&](hyphenWord other) {
-        seen = seen || (earlier++ < index && other.hyphens == word.hyphens && other.name == word.name);
+        seen =
+            seen || (earlier++ < index && other.hyphens == word.hyphens && other.name == word.name);
       });
       ++index;
       if (!seen) {

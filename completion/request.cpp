@@ -128,8 +128,8 @@ bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string
 
 }  // namespace
 
-bool answerRequest(std::string_view input, const cli::commandNode& root,
-                   cli::commandRecord& record, cli::fdWriter& out) {
+bool answerRequest(std::string_view input, const cli::commandNode& root, cli::commandRecord& record,
+                   cli::fdWriter& out) {
   fieldReader fields(input);
   const std::optional<std::string_view> shell = fields.next();
   if (!shell) {

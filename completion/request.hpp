@@ -21,7 +21,7 @@ namespace p2f::completion {
 // words after it are judged. False, with nothing written, when the input is
 // none of these or cannot be read (a line that is not one command's words
 // up to the cursor), or when the heap has no room for it.
-bool answerRequest(std::string_view input, const cli::commandNode& root,
-                   cli::commandRecord& record, cli::fdWriter& out);
+bool answerRequest(std::string_view input, const cli::commandNode& root, cli::commandRecord& record,
+                   cli::fdWriter& out);
 
 }  // namespace p2f::completion

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p2f::app::cmdRoot record;
   p2f::testing::capturedStream out;
   if (line.find('\0') == std::string::npos) {
-    const std::string request = std::string("bash\0 \t\n=\0", 10) + line.substr(size / 2) +
-                                '\0' + line + '\0';
+    const std::string request =
+        std::string("bash\0 \t\n=\0", 10) + line.substr(size / 2) + '\0' + line + '\0';
     p2f::completion::answerRequest(request, schema.root, record, out.writer());
   }
   p2f::completion::answerRequest(std::string("zsh\0", 4) + line + '\0', schema.root, record,

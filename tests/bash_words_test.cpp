@@ -65,12 +65,14 @@ TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
       {"a x`: -h `y", {"a", "x`: -h `y"}, 2},
       {"a <(x y) >(z)", {"a", "<(x y)", ">(z)"}, 9},
       {"a ${X:-a b}", {"a", "${X:-a b}"}, 2},
-      {"a \"$(x \" y\") ${z}\"", {"a", "$(x \" y\") ${z}"}, 2},
+      {R"(a "$(x " y") ${z}")", {"a", "$(x \" y\") ${z}"}, 2},
       {"a $((1 + (2)))", {"a", "$((1 + (2)))"}, 2},
       {"~/p2f-cli $X *", {"~/p2f-cli", "$X", "*"}, 13},
       {"a b\\\nc", {"a", "bc"}, 2},
       {"a \\\n", {"a", ""}, 4},
-      {"a $(x \"\\\" `y` $(z) ${w}\" \\) `v`) b", {"a", "$(x \"\\\" `y` $(z) ${w}\" \\) `v`)", "b"}, 33},
+      {R"(a $(x "\" `y` $(z) ${w}" \) `v`) b)",
+       {"a", R"($(x "\" `y` $(z) ${w}" \) `v`))", "b"},
+       33},
       {"a $'\\", {"a", ""}, 2},
       {"a $'\\c", {"a", "\\c"}, 2},
       {"a $'\\x4", {"a", "\x04"}, 2},
@@ -86,10 +88,10 @@ TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
 }
 
 TEST(bashWords, aLineThatIsNotOneCommandsWordsIsNotRead) {
-  for (const char* line : {"a; b", "a | b", "a && b", "a > f", "a < f", "a (", "a )", "a #x",
-                           "a $(b", "a `b", "a ${b", "a <(b", "a \"$(b\"", "a $(b ')' c",
-                           "a \"`b", "a $(x \"y", "a $(x 'y", "a $(x \"$(y",
-                           "a $(x \"$", "a $(x $"}) {
+  for (const char* line :
+       {"a; b",   "a | b",     "a && b",   "a > f",       "a < f",     "a (",       "a )",
+        "a #x",   "a $(b",     "a `b",     "a ${b",       "a <(b",     "a \"$(b\"", "a $(b ')' c",
+        "a \"`b", "a $(x \"y", "a $(x 'y", "a $(x \"$(y", "a $(x \"$", "a $(x $"}) {
     EXPECT_FALSE(read(line)) << line;
   }
   // A "#" inside a word begins no comment.
@@ -117,7 +119,7 @@ TEST(readlineWord, replacesBehindAnOpenQuoteOrTheLastBreakThatNothingProtects) {
       {"p2f-cli p2f $'-h=", "-h=", 14},
       {"p2f-cli p2f a@b", "@b", 13},
       {"p2f-cli ", "", 8},
-      {"p2f-cli p2f \"a\\\"=", "\"a\\\"=", 13},
+      {R"(p2f-cli p2f "a\"=)", R"("a\"=)", 13},
       // $2 may begin later than readline's rule says; it bounds the text.
       {"p2f-cli p2f -h=tr", "r", 16},
       {"p2f-cli p2f 'a\\b", "a\\b", 13},
@@ -151,7 +153,8 @@ std::string bashRequest(const std::string& typed, const std::string& line,
 TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   // bash: what replaces readline's text, the kept part taken off.
   EXPECT_EQ(answered(bashRequest("tr", "p2f-cli p2f -h=tr")), "true\n");
-  EXPECT_EQ(answered(bashRequest("=", "sudo-less p2f -h=")), std::string("1\nt\nT\nTRUE\ntrue\nTrue\n0\nf\nF\nFALSE\nfalse\nFalse\n"));
+  EXPECT_EQ(answered(bashRequest("=", "sudo-less p2f -h=")),
+            std::string("1\nt\nT\nTRUE\ntrue\nTrue\n0\nf\nF\nFALSE\nfalse\nFalse\n"));
   EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f \"-h=tr")), "-h=true\n");
   EXPECT_EQ(answered(bashRequest("tr", "p2f-cli p2f -h=\"tr")), "true\n");
   EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f -h=tr", " ")), "-h=true\n");
@@ -192,9 +195,10 @@ TEST(completionRequest, badInputOffersNothing) {
 TEST(completionRequest, theEngineWritesNothingOnInputItCannotRead) {
   const char* engine = P2F_ENGINE_BINARY;
   for (const char* input : {"exec <&-", "printf 'tcsh\\0p\\0'", "printf 'bash\\0 \\0'",
-                            "printf 'bash\\0 \\0\\0a (\\0'"}) {
+                            R"(printf 'bash\0 \0\0a (\0')"}) {
     const std::string shell = std::string(input) + (input[0] == 'e' ? "; " : " | ") + "exec \"$0\"";
-    const childResult got = runChild({.program = "/bin/sh", .arguments = {"sh", "-c", shell, engine}});
+    const childResult got =
+        runChild({.program = "/bin/sh", .arguments = {"sh", "-c", shell, engine}});
     EXPECT_EQ(got.out, "") << input;
     EXPECT_EQ(got.err, "") << input;
     EXPECT_EQ(got.status, 1) << input;
@@ -206,14 +210,51 @@ TEST(completionRequest, theEngineWritesNothingOnInputItCannotRead) {
 // substitutions that print themselves (w, b and $v below), so that bash's
 // words show them as the reader keeps them.
 const std::vector<std::string> pieces = {
-    "p2f", "-h=t", "'a b'", "''", "'\\'", "'\"'", "'x\ny'",
-    "\"a b\"", "\"\"", "\"\\\"\"", "\"\\\\\"", "\"\\x\"", "\"\\$\"", "\"$\"", "\"'\"",
-    "\"a\\\nb\"", "\"\n\"", "\"\\`\"",
-    "\\ ", "\\\\", "\\'", "\\\"", "a\\\nb", "\\x", "\\$",
-    "$'a\\x41\\101\\u00e9\\n\\t\\''", "$'a\\0b'c", "$'\\e\\E\\a\\b\\f\\r\\v\\?\\\"\\\\'",
-    "$'\\q\\x\\xZZ\\u\\U\\-\\8\\x414'", "$'\\U1F600\\u20ac\\x7\\08'", "$'\\cA\\c?\\ca\\c['", "$'\\777\\400'",
-    "$'\\x0z'\"y\"", "$'\\u41\\u3b1'", "$\"t\"", "a'b'\"c\"\\d$'e'",
-    "$(w)", "$(w 1)", "$(w $(w))", "\"$(w 2)\"", "x$(w)'y'", "`b`", "\"`b`\"", "${v}", "${u- a}",
+    "p2f",
+    "-h=t",
+    "'a b'",
+    "''",
+    "'\\'",
+    "'\"'",
+    "'x\ny'",
+    "\"a b\"",
+    "\"\"",
+    R"("\"")",
+    R"("\\")",
+    R"("\x")",
+    R"("\$")",
+    "\"$\"",
+    "\"'\"",
+    "\"a\\\nb\"",
+    "\"\n\"",
+    R"("\`")",
+    "\\ ",
+    "\\\\",
+    "\\'",
+    "\\\"",
+    "a\\\nb",
+    "\\x",
+    "\\$",
+    R"($'a\x41\101\u00e9\n\t\'')",
+    "$'a\\0b'c",
+    R"($'\e\E\a\b\f\r\v\?\"\\')",
+    R"($'\q\x\xZZ\u\U\-\8\x414')",
+    R"($'\U1F600\u20ac\x7\08')",
+    R"($'\cA\c?\ca\c[')",
+    "$'\\777\\400'",
+    R"($'\x0z'"y")",
+    "$'\\u41\\u3b1'",
+    "$\"t\"",
+    R"(a'b'"c"\d$'e')",
+    "$(w)",
+    "$(w 1)",
+    "$(w $(w))",
+    "\"$(w 2)\"",
+    "x$(w)'y'",
+    "`b`",
+    "\"`b`\"",
+    "${v}",
+    "${u- a}",
     "\"${v}x\"",
 };
 
@@ -237,8 +278,8 @@ std::vector<std::vector<std::string>> bashsWords(const std::vector<std::string>&
       "v='${v}'; u='${u- a}'\n"
       "set -f; IFS=\n"
       "while read -r -d '' line; do eval \"printf '%s\\0' $line\"; printf '\\1\\0'; done <\"$1\"\n";
-  const childResult got = runChild({.program = "/bin/bash",
-                                    .arguments = {"bash", "-c", script, "bash", linesFile}});
+  const childResult got =
+      runChild({.program = "/bin/bash", .arguments = {"bash", "-c", script, "bash", linesFile}});
   std::remove(linesFile.c_str());
   rmdir(folder);
   EXPECT_EQ(got.err, "");
@@ -269,7 +310,10 @@ TEST(bashWords, readsEveryLineOfPiecesAsBashDoes) {
         if (*blank == '\0' && (first.ends_with('$') || first.ends_with("\\"))) {
           continue;
         }
-        lines.push_back(first + blank + second);
+        std::string line = first;
+        line += blank;
+        line += second;
+        lines.push_back(line);
       }
     }
   }

@@ -24,17 +24,30 @@ struct testRoot : cli::commandRecord {
 };
 struct testSchema {
   cli::optionDef options[2] = {
-      {.longName = "help", .shortName = "h", .help = "Show help", .isBoolean = true,
+      {.longName = "help",
+       .shortName = "h",
+       .help = "Show help",
+       .isBoolean = true,
        .target = cli::bindBoolean<&testP2f::help>()},
-      {.longName = "verbose", .shortName = "v", .help = "Say more", .isBoolean = true,
+      {.longName = "verbose",
+       .shortName = "v",
+       .help = "Say more",
+       .isBoolean = true,
        .target = cli::bindBoolean<&testP2f::verbose>()},
   };
-  cli::commandNode p2f{.name = "p2f", .help = "Command to execute.", .parent = &root,
-                       .options = options, .subcommands = {},
+  cli::commandNode p2f{.name = "p2f",
+                       .help = "Command to execute.",
+                       .parent = &root,
+                       .options = options,
+                       .subcommands = {},
                        .slot = cli::bindSubcommand<&testRoot::p2f>()};
   const cli::commandNode* subcommands[1] = {&p2f};
-  cli::commandNode root{.name = "t", .help = {}, .parent = nullptr, .options = {},
-                        .subcommands = subcommands, .slot = nullptr};
+  cli::commandNode root{.name = "t",
+                        .help = {},
+                        .parent = nullptr,
+                        .options = {},
+                        .subcommands = subcommands,
+                        .slot = nullptr};
 };
 
 class collected final : public completion::wordSink {
@@ -45,8 +58,10 @@ class collected final : public completion::wordSink {
 
 // The words offered after `before` with `current` typed.
 std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecord& record,
-                                 const std::vector<std::string>& before, const std::string& current) {
+                                 const std::vector<std::string>& before,
+                                 const std::string& current) {
   std::vector<const char*> tokens;
+  tokens.reserve(before.size() + 1);
   for (const std::string& word : before) {
     tokens.push_back(word.c_str());
   }
@@ -65,8 +80,8 @@ std::vector<std::string> offeredByTestSchema(const std::vector<std::string>& bef
 
 std::vector<std::string> withPrefix(const std::string& prefix) {
   std::vector<std::string> words;
-  for (const char* word : {"1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false",
-                           "False"}) {
+  for (const char* word :
+       {"1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False"}) {
     words.push_back(prefix + word);
   }
   return words;
@@ -140,21 +155,44 @@ struct treeRoot : cli::commandRecord {
   std::optional<branchRecord> b;
 };
 struct treeSchema {
-  cli::optionDef quiet[1] = {{.longName = "quiet", .shortName = {}, .help = "Say less",
-                              .isBoolean = true, .target = cli::bindBoolean<&branchRecord::quiet>()}};
-  cli::commandNode goUnderA{.name = "go", .help = "Go.", .parent = &a, .options = {},
-                            .subcommands = {}, .slot = cli::bindSubcommand<&branchRecord::go>()};
-  cli::commandNode goUnderB{.name = "go", .help = "Go.", .parent = &b, .options = {},
-                            .subcommands = {}, .slot = cli::bindSubcommand<&branchRecord::go>()};
+  cli::optionDef quiet[1] = {{.longName = "quiet",
+                              .shortName = {},
+                              .help = "Say less",
+                              .isBoolean = true,
+                              .target = cli::bindBoolean<&branchRecord::quiet>()}};
+  cli::commandNode goUnderA{.name = "go",
+                            .help = "Go.",
+                            .parent = &a,
+                            .options = {},
+                            .subcommands = {},
+                            .slot = cli::bindSubcommand<&branchRecord::go>()};
+  cli::commandNode goUnderB{.name = "go",
+                            .help = "Go.",
+                            .parent = &b,
+                            .options = {},
+                            .subcommands = {},
+                            .slot = cli::bindSubcommand<&branchRecord::go>()};
   const cli::commandNode* underA[1] = {&goUnderA};
   const cli::commandNode* underB[1] = {&goUnderB};
-  cli::commandNode a{.name = "a", .help = "A.", .parent = &root, .options = quiet,
-                     .subcommands = underA, .slot = cli::bindSubcommand<&treeRoot::a>()};
-  cli::commandNode b{.name = "b", .help = "B.", .parent = &root, .options = {},
-                     .subcommands = underB, .slot = cli::bindSubcommand<&treeRoot::b>()};
+  cli::commandNode a{.name = "a",
+                     .help = "A.",
+                     .parent = &root,
+                     .options = quiet,
+                     .subcommands = underA,
+                     .slot = cli::bindSubcommand<&treeRoot::a>()};
+  cli::commandNode b{.name = "b",
+                     .help = "B.",
+                     .parent = &root,
+                     .options = {},
+                     .subcommands = underB,
+                     .slot = cli::bindSubcommand<&treeRoot::b>()};
   const cli::commandNode* subcommands[2] = {&a, &b};
-  cli::commandNode root{.name = "t", .help = {}, .parent = nullptr, .options = {},
-                        .subcommands = subcommands, .slot = nullptr};
+  cli::commandNode root{.name = "t",
+                        .help = {},
+                        .parent = nullptr,
+                        .options = {},
+                        .subcommands = subcommands,
+                        .slot = nullptr};
 };
 
 TEST(completionCandidates, eachWordOnceWhereCommandsShareNames) {

@@ -22,14 +22,16 @@
 // room.
 namespace {
 long refusalAt = -1;
-bool refused() { return refusalAt >= 0 && refusalAt-- == 0; }
+bool refused() {
+  return refusalAt >= 0 && refusalAt-- == 0;
+}
 }  // namespace
 
-extern "C" void* __real_realloc(void* block, std::size_t size);  // NOLINT
+extern "C" void* __real_realloc(void* block, std::size_t size);   // NOLINT
 extern "C" void* __wrap_realloc(void* block, std::size_t size) {  // NOLINT
   return refused() ? nullptr : __real_realloc(block, size);
 }
-extern "C" void* __real_malloc(std::size_t size);  // NOLINT
+extern "C" void* __real_malloc(std::size_t size);   // NOLINT
 extern "C" void* __wrap_malloc(std::size_t size) {  // NOLINT
   return refused() ? nullptr : __real_malloc(size);
 }
@@ -53,7 +55,7 @@ TEST(completionHeap, aBlockRefusedOffersNothing) {
   const std::string breaks = " \t\n\"'@><=;|&(:";
   for (const std::string& input :
        {std::string("bash\0", 5) + breaks + '\0' + "tr" + '\0' + "p2f-cli p2f -h=tr" + '\0',
-        std::string("zsh\0p2f\0-h=t\0", 14)}) {
+        std::string("zsh\0p2f\0-h=t\0", 13)}) {
     std::string full;
     ASSERT_TRUE(answeredWithRefusal(input, -1, full));
     ASSERT_FALSE(full.empty());

@@ -261,7 +261,8 @@ def run_bash(completions, cases, env, work, breaks, behind=False):
               f"for __sweep_c in {commands}; do __sweep_s=$(complete -p $__sweep_c); "
               "__sweep_s=${__sweep_s#*-F }; __sweep_f[$__sweep_c]=${__sweep_s%% *}; "
               "complete -F __sweep $__sweep_c; done; "
-              "__sweep() { __sweep_depth=$((__sweep_depth + 1)); \"${__sweep_f[${1##*/}]}\" \"$@\"; "
+              "__sweep() { __sweep_depth=$((__sweep_depth + 1)); "
+              "\"${__sweep_f[${1##*/}]}\" \"$@\"; "
               "__sweep_depth=$((__sweep_depth - 1)); [[ $__sweep_depth != 0 ]] && return; "
               f"printf '%s\\0' \"$2\" \"${{COMPREPLY[@]}}\" >{out}; "
               f"printf '{MARK_ESCAPED}'; }}; ")
