@@ -54,7 +54,7 @@ std::optional<outcomeKind> builtinRequest(const tokenShape& shape) {
     return std::nullopt;
   }
   for (const builtinToken& builtin : builtinTokens) {
-    if (shape.hyphens == builtin.hyphens && shape.name == builtin.name) {
+    if (shape.hyphens == builtin.hyphens && shape.name == builtin.name.view()) {
       return builtin.request;
     }
   }
@@ -126,13 +126,13 @@ parseOutcome request(outcomeKind kind, const commandNode* current) {
 }  // namespace
 
 booleanWord booleanFromWord(std::string_view value) {
-  for (const std::string_view word : trueWords) {
-    if (value == word) {
+  for (const grammarWord& word : trueWords) {
+    if (value == word.view()) {
       return booleanWord::trueWord;
     }
   }
-  for (const std::string_view word : falseWords) {
-    if (value == word) {
+  for (const grammarWord& word : falseWords) {
+    if (value == word.view()) {
       return booleanWord::falseWord;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "cli/parse_outcome.hpp"
@@ -12,22 +13,43 @@ namespace p2f::cli {
 // to judge a line, and the completion engine to know what there is to
 // offer, so a word added here is both taken and offered.
 
+// A word held in place rather than pointed to: a table of them holds no
+// address, so the static program needs no relocation at start for it.
+struct grammarWord {
+  char text[8];
+  std::uint8_t size;
+  [[nodiscard]] constexpr std::string_view view() const { return {text, size}; }
+};
+
+template <std::size_t Size>
+consteval grammarWord word(const char (&text)[Size]) {
+  static_assert(Size <= sizeof(grammarWord::text), "a grammar word fits its place");
+  grammarWord held{};
+  for (std::size_t at = 0; at + 1 < Size; ++at) {
+    held.text[at] = text[at];
+  }
+  held.size = static_cast<std::uint8_t>(Size - 1);
+  return held;
+}
+
 // The values that read as true and as false, in the order they are offered.
-inline constexpr std::string_view trueWords[] = {"1", "t", "T", "TRUE", "true", "True"};
-inline constexpr std::string_view falseWords[] = {"0", "f", "F", "FALSE", "false", "False"};
+inline constexpr grammarWord trueWords[] = {word("1"),    word("t"),    word("T"),
+                                            word("TRUE"), word("true"), word("True")};
+inline constexpr grammarWord falseWords[] = {word("0"),     word("f"),     word("F"),
+                                             word("FALSE"), word("false"), word("False")};
 
 // A built-in request: exactly `hyphens` hyphens, then `name`, and no value.
 struct builtinToken {
   std::size_t hyphens;
-  std::string_view name;
+  grammarWord name;
   outcomeKind request;
 };
 
 // "-h", "--help" and "--version".
 inline constexpr builtinToken builtinTokens[] = {
-    {.hyphens = 1, .name = "h", .request = outcomeKind::helpRequested},
-    {.hyphens = 2, .name = "help", .request = outcomeKind::helpRequested},
-    {.hyphens = 2, .name = "version", .request = outcomeKind::versionRequested},
+    {.hyphens = 1, .name = word("h"), .request = outcomeKind::helpRequested},
+    {.hyphens = 2, .name = word("help"), .request = outcomeKind::helpRequested},
+    {.hyphens = 2, .name = word("version"), .request = outcomeKind::versionRequested},
 };
 
 }  // namespace p2f::cli

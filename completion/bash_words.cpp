@@ -25,37 +25,12 @@ int hexValue(char byte) {
   return -1;
 }
 
-std::size_t skipNested(std::string_view line, std::size_t at, char closer);
-
-// From just behind an opening double quote to just behind its closing one;
-// open when the line ends first.
-std::size_t skipDoubleQuoted(std::string_view line, std::size_t at) {
-  while (at < line.size()) {
-    const char byte = line[at];
-    if (byte == '"') {
-      return at + 1;
-    }
-    if (byte == '\\') {
-      at += 2;
-    } else if (byte == '`') {
-      at = skipNested(line, at + 1, '`');
-    } else if (byte == '$' && at + 1 < line.size() &&
-               (line[at + 1] == '(' || line[at + 1] == '{')) {
-      at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}');
-    } else {
-      ++at;
-    }
-    if (at == open) {
-      return open;
-    }
-  }
-  return open;
-}
-
-// From just behind the opener of a substitution ("$(", "${", "`", "<(", or a
-// parenthesis inside one) to just behind its closer, over the quotes and
-// the substitutions nested in it; open when the line ends first. A
-// backquoted command ends at the next backquote that no backslash escapes.
+// From just behind the opener of a substitution ("$(", "${", "`", "<(", a
+// parenthesis inside one) or of a double-quoted stretch to just behind its
+// closer, over the quotes and the substitutions nested in it; open when the
+// line ends first. A backquoted command ends at the next backquote that no
+// backslash escapes; in double quotes only backslashes and substitutions
+// are read.
 std::size_t skipNested(std::string_view line, std::size_t at, char closer) {
   while (at < line.size()) {
     const char byte = line[at];
@@ -70,18 +45,20 @@ std::size_t skipNested(std::string_view line, std::size_t at, char closer) {
       ++at;
       continue;
     }
-    if (byte == '\'') {
-      const std::size_t end = line.find('\'', at + 1);
-      at = end == std::string_view::npos ? open : end + 1;
-    } else if (byte == '"') {
-      at = skipDoubleQuoted(line, at + 1);
-    } else if (byte == '`') {
+    if (byte == '`') {
       at = skipNested(line, at + 1, '`');
-    } else if (byte == '(' && closer == ')') {
-      at = skipNested(line, at + 1, ')');
     } else if (byte == '$' && at + 1 < line.size() &&
                (line[at + 1] == '(' || line[at + 1] == '{')) {
       at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}');
+    } else if (closer == '"') {
+      ++at;
+    } else if (byte == '\'') {
+      const std::size_t end = line.find('\'', at + 1);
+      at = end == std::string_view::npos ? open : end + 1;
+    } else if (byte == '"') {
+      at = skipNested(line, at + 1, '"');
+    } else if (byte == '(' && closer == ')') {
+      at = skipNested(line, at + 1, ')');
     } else {
       ++at;
     }

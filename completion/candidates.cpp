@@ -28,7 +28,7 @@ struct hyphenWord {
 template <class Visit>
 void forEachHyphenWord(const cli::commandNode& root, Visit visit) {
   for (const cli::builtinToken& builtin : cli::builtinTokens) {
-    visit(hyphenWord{.hyphens = builtin.hyphens, .name = builtin.name});
+    visit(hyphenWord{.hyphens = builtin.hyphens, .name = builtin.name.view()});
   }
   auto options = [&](const cli::commandNode& command) {
     for (const cli::optionDef& option : command.options) {
@@ -58,11 +58,11 @@ bool namesOption(const cli::commandNode& root, std::string_view name) {
 // `current` long, with a hyphen or two in front.
 std::size_t longestWord(const cli::commandNode& root) {
   std::size_t longest = 0;
-  for (const std::string_view word : cli::trueWords) {
-    longest = std::max(longest, word.size());
+  for (const cli::grammarWord& word : cli::trueWords) {
+    longest = std::max<std::size_t>(longest, word.size);
   }
-  for (const std::string_view word : cli::falseWords) {
-    longest = std::max(longest, word.size());
+  for (const cli::grammarWord& word : cli::falseWords) {
+    longest = std::max<std::size_t>(longest, word.size);
   }
   forEachHyphenWord(root, [&](hyphenWord word) { longest = std::max(longest, word.name.size()); });
   auto names = [&](const cli::commandNode& command) {
@@ -77,12 +77,13 @@ std::size_t longestWord(const cli::commandNode& root) {
 class judge {
  public:
   judge(const cli::commandNode& root, cli::commandRecord& record, std::span<const char*> tokens,
-        std::string_view current, wordSink& sink)
+        std::string_view current, std::string_view kept, cli::fdWriter& out)
       : root_(root),
         record_(record),
         tokens_(tokens),
         current_(current),
-        sink_(sink),
+        kept_(kept),
+        out_(out),
         buffer_(current.size() + longestWord(root) + 3) {}
 
   [[nodiscard]] bool ready() const { return !buffer_.empty(); }
@@ -100,7 +101,10 @@ class judge {
     }
     tokens_.back() = at;
     if (cli::parseCommandLine(root_, record_, tokens_).kind != cli::outcomeKind::failed) {
-      sink_.offer(candidate);
+      if (candidate.starts_with(kept_)) {
+        out_.put(candidate.substr(kept_.size()));
+        out_.put('\n');
+      }
       ++offered_;
     }
   }
@@ -144,11 +148,11 @@ class judge {
   }
 
   void values(std::string_view prefix) {
-    for (const std::string_view word : cli::trueWords) {
-      consider(prefix, word);
+    for (const cli::grammarWord& word : cli::trueWords) {
+      consider(prefix, word.view());
     }
-    for (const std::string_view word : cli::falseWords) {
-      consider(prefix, word);
+    for (const cli::grammarWord& word : cli::falseWords) {
+      consider(prefix, word.view());
     }
   }
 
@@ -157,7 +161,8 @@ class judge {
   cli::commandRecord& record_;
   std::span<const char*> tokens_;
   std::string_view current_;
-  wordSink& sink_;
+  std::string_view kept_;
+  cli::fdWriter& out_;
   heapArray<char> buffer_;
   std::size_t offered_ = 0;
 };
@@ -177,9 +182,10 @@ std::string_view optionWithValue(const cli::commandNode& root, std::string_view 
 }  // namespace
 
 bool offerWords(const cli::commandNode& root, cli::commandRecord& record,
-                std::span<const char*> tokens, std::string_view current, wordSink& sink) {
+                std::span<const char*> tokens, std::string_view current, std::string_view kept,
+                cli::fdWriter& out) {
   assert(!tokens.empty() && "the judge has a slot for the candidate");
-  judge words(root, record, tokens, current, sink);
+  judge words(root, record, tokens, current, kept, out);
   if (!words.ready()) {
     return false;
   }

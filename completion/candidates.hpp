@@ -5,20 +5,9 @@
 
 #include "cli/command_node.hpp"
 #include "cli/command_record.hpp"
+#include "cli/fd_writer.hpp"
 
 namespace p2f::completion {
-
-// Receives the words to offer, one at a time.
-class wordSink {
- public:
-  virtual void offer(std::string_view word) = 0;
-
- protected:
-  wordSink() = default;
-  wordSink(const wordSink&) = default;
-  wordSink& operator=(const wordSink&) = default;
-  ~wordSink() = default;
-};
 
 // Offers each word that may stand where `current` is typed, after the words
 // that tokens holds before its last slot (the words that follow the
@@ -36,9 +25,12 @@ class wordSink {
 // failure: exactly where the program would exit 0. Each word is offered
 // once. `record` is the root record the grammar fills while it judges.
 //
-// False when the heap has no room to build a candidate in; nothing is
-// offered then.
+// Each word goes onto `out` on a line of its own, less `kept`, a part of
+// `current` that the shell keeps in front of what it replaces (a word that
+// does not begin with it is left out). False when the heap has no room to
+// build a candidate in; nothing is offered then.
 bool offerWords(const cli::commandNode& root, cli::commandRecord& record,
-                std::span<const char*> tokens, std::string_view current, wordSink& sink);
+                std::span<const char*> tokens, std::string_view current, std::string_view kept,
+                cli::fdWriter& out);
 
 }  // namespace p2f::completion

@@ -13,22 +13,6 @@
 namespace p2f::completion {
 namespace {
 
-// Writes each word less a prefix that it must begin with, one a line.
-class lineSink final : public wordSink {
- public:
-  lineSink(cli::fdWriter& out, std::string_view kept) : out_(out), kept_(kept) {}
-  void offer(std::string_view word) override {
-    if (word.starts_with(kept_)) {
-      out_.put(word.substr(kept_.size()));
-      out_.put('\n');
-    }
-  }
-
- private:
-  cli::fdWriter& out_;
-  std::string_view kept_;
-};
-
 // The fields of the input, each ending in a NUL byte; none when the input
 // does not end in one.
 class fieldReader {
@@ -52,7 +36,8 @@ class fieldReader {
 // Judges the words of `words` (count NUL-terminated words one after
 // another, the last the word at the cursor) from `first` on.
 bool answerWords(const char* words, std::size_t count, std::size_t first,
-                 const cli::commandNode& root, cli::commandRecord& record, wordSink& sink) {
+                 const cli::commandNode& root, cli::commandRecord& record, std::string_view kept,
+                 cli::fdWriter& out) {
   // The words from `first` and a slot for the candidate, which takes the
   // place of the word at the cursor.
   heapArray<const char*> tokens(count - first);
@@ -67,7 +52,7 @@ bool answerWords(const char* words, std::size_t count, std::size_t first,
     word += std::strlen(word) + 1;
   }
   const std::string_view current(tokens[count - first - 1]);
-  return offerWords(root, record, {tokens.data(), tokens.size()}, current, sink);
+  return offerWords(root, record, {tokens.data(), tokens.size()}, current, kept, out);
 }
 
 // Whether a word assigns a variable: a name (a letter or "_", then letters,
@@ -122,8 +107,7 @@ bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string
     return true;
   }
   assert(keptWords->count == 1 && "a part of the word at the end holds no blank of its own");
-  lineSink sink(out, kept.data());
-  return answerWords(words.data(), read->count, first, root, record, sink);
+  return answerWords(words.data(), read->count, first, root, record, kept.data(), out);
 }
 
 }  // namespace
@@ -157,8 +141,7 @@ bool answerRequest(std::string_view input, const cli::commandNode& root, cli::co
   for (const char byte : words) {
     count += byte == '\0' ? 1 : 0;
   }
-  lineSink sink(out, {});
-  return answerWords(words.data(), count, 0, root, record, sink);
+  return answerWords(words.data(), count, 0, root, record, {}, out);
 }
 
 }  // namespace p2f::completion

@@ -9,6 +9,7 @@
 #include "app/schema.hpp"
 #include "cli/command_node.hpp"
 #include "completion/candidates.hpp"
+#include "tests/support/captured_stream.hpp"
 
 namespace p2f::testing {
 namespace {
@@ -50,11 +51,6 @@ struct testSchema {
                         .slot = nullptr};
 };
 
-class collected final : public completion::wordSink {
- public:
-  void offer(std::string_view word) override { words.emplace_back(word); }
-  std::vector<std::string> words;
-};
 
 // The words offered after `before` with `current` typed.
 std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecord& record,
@@ -66,9 +62,16 @@ std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecor
     tokens.push_back(word.c_str());
   }
   tokens.push_back(nullptr);
-  collected sink;
-  EXPECT_TRUE(completion::offerWords(root, record, tokens, current, sink));
-  return sink.words;
+  capturedStream out;
+  EXPECT_TRUE(completion::offerWords(root, record, tokens, current, {}, out.writer()));
+  std::vector<std::string> words;
+  const std::string text = out.text();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
 }
 
 std::vector<std::string> offeredByTestSchema(const std::vector<std::string>& before,

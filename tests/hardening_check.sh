@@ -23,6 +23,7 @@
 #   executable, and its stack is not executable (not with --file-only: a
 #   program of another architecture runs under qemu, whose own pages strace
 #   and /proc would show).
+# PROGRAM is p2f-cli or its completion engine, built alike.
 # Usage: hardening_check.sh [--file-only] PROGRAM [SYMBOLS]
 # SYMBOLS: the debug file of a stripped PROGRAM (default: PROGRAM itself).
 set -u
@@ -144,7 +145,9 @@ fi
 
 # Holds the program at its write for a moment and reads its mappings.
 real="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
-strace -qq -o /dev/null -e inject=write:delay_enter=1500000 "$real" p2f >/dev/null &
+# (The completion engine answers a request on its standard input, which
+# p2f-cli does not read.)
+printf 'zsh\0p2f\0\0' | strace -qq -o /dev/null -e inject=write:delay_enter=1500000 "$real" p2f >/dev/null &
 tracer=$!
 maps=""
 for _ in $(seq 1 50); do

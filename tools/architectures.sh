@@ -83,7 +83,9 @@ for arch in "$@"; do
   # The running program's pages are read where it runs natively.
   scope=(--file-only)
   [ "$(architecture_field "$arch" tested)" != native ] || scope=()
-  if bash tests/hardening_check.sh "${scope[@]}" "$build/p2f-cli"; then pass; else fail "architectures: $arch: hardening"; fi
+  for binary in p2f-cli p2f-cli-complete; do
+    if bash tests/hardening_check.sh "${scope[@]}" "$build/$binary"; then pass; else fail "architectures: $arch: hardening of $binary"; fi
+  done
   failed_before=$failures
   check_outcomes "$build/p2f-cli" "$arch" "$work" >"$work/outcomes.log"
   if [ "$failures" -eq "$failed_before" ]; then

@@ -170,23 +170,38 @@ check() {
   [ "$(dpkg-deb -f "$deb" Multi-Arch)" == foreign ] ||
     { echo "package: the program is not marked Multi-Arch: foreign" >&2; exit 1; }
   dpkg-deb -x "$deb" "$work/root"
-  # The packager's -z relro must not give the program, which has no
+  engine=usr/libexec/p2f-cli/p2f-cli-complete
+  # The packager's -z relro must not give the programs, which have no
   # relocations, a RELRO segment and a page of its own.
-  ! readelf -lW "$work/root/usr/bin/p2f-cli" | grep -q GNU_RELRO ||
-    { echo "package: the packaged program has a RELRO segment" >&2; exit 1; }
+  for binary in usr/bin/p2f-cli "$engine"; do
+    ! readelf -lW "$work/root/$binary" | grep -q GNU_RELRO ||
+      { echo "package: the packaged /$binary has a RELRO segment" >&2; exit 1; }
+  done
   # shellcheck source=tests/support/outcomes.sh
   source tests/support/outcomes.sh
   load_outcomes tests/expected
   outcome_arguments parsed-short-option
   [ "$("$work/root/usr/bin/p2f-cli" "${args[@]}")"$'\n' == "${answer[parsed-short-option]}" ] ||
     { echo "package: the packaged program does not answer" >&2; exit 1; }
-  # The packaged program is stripped; its symbols are in the debug package.
+  # The packaged programs are stripped; their symbols are in the debug
+  # package, each in the file that its build ID names.
   dpkg-deb -x "$(ls "$work"/out-a/p2f-cli-dbgsym_*.deb)" "$work/debug"
-  debug_file="$(find "$work/debug/usr/lib/debug/.build-id" -name '*.debug' | head -n 1)"
-  bash tests/hardening_check.sh "$work/root/usr/bin/p2f-cli" "$debug_file"
-  bash tests/shell_completion_check.sh "$work/root/usr/share/bash-completion/completions/p2f-cli" \
-    "$work/root/usr/share/zsh/vendor-completions" "$work/root/usr/share/fish/vendor_completions.d/p2f-cli.fish" \
-    "$work/root/usr/bin/p2f-cli"
+  for binary in usr/bin/p2f-cli "$engine"; do
+    id="$(readelf -n "$work/root/$binary" | sed -n 's/^ *Build ID: *//p')"
+    bash tests/hardening_check.sh "$work/root/$binary" \
+      "$work/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  done
+  # The packaged completions, asking the packaged engine where this tree
+  # unpacked it rather than where the package puts it.
+  mkdir "$work/completions"
+  for script in usr/share/bash-completion/completions/p2f-cli usr/share/zsh/vendor-completions/_p2f-cli \
+    usr/share/fish/vendor_completions.d/p2f-cli.fish; do
+    grep -qF "'/$engine'" "$work/root/$script" ||
+      { echo "package: /$script does not name /$engine" >&2; exit 1; }
+    sed "s|'/$engine'|'$work/root/$engine'|" "$work/root/$script" >"$work/completions/$(basename "$script")"
+  done
+  bash tests/shell_completion_check.sh "$work/completions/p2f-cli" "$work/completions" \
+    "$work/completions/p2f-cli.fish" "$work/root/usr/bin/p2f-cli"
 }
 
 maintainer_build() {
