@@ -6,12 +6,15 @@
 # Usage: memcheck.sh PROGRAM normal|closed|full
 # (how the program's standard output and error are set up: ctest runs the
 # three as tests of their own, side by side)
+#        memcheck.sh ENGINE engine
+# (the completion engine on requests of each shell, bad ones among them:
+# it takes the heap for the line, and must give back all it took)
 set -uo pipefail
 program="$1"
 streams="${2:-}"
 case "$streams" in
-  normal | closed | full) ;;
-  *) echo "usage: memcheck.sh PROGRAM normal|closed|full" >&2; exit 2 ;;
+  normal | closed | full | engine) ;;
+  *) echo "usage: memcheck.sh PROGRAM normal|closed|full, or memcheck.sh ENGINE engine" >&2; exit 2 ;;
 esac
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -46,6 +49,42 @@ check() {
     pass
   fi
 }
+
+# ask INPUT: one run of the engine with INPUT (printf's format) on its
+# standard input, or with none at all for "-".
+ask() {
+  local log="$work/memcheck.log" status
+  local memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
+    --log-fd=9 "$program")
+  if [ "$1" = - ]; then
+    "${memcheck[@]}" 9>"$log" <&- >/dev/null
+  else
+    # shellcheck disable=SC2059 # the request is the format
+    printf "$1" | "${memcheck[@]}" 9>"$log" >/dev/null
+  fi
+  status=$?
+  if [ "$status" -eq 99 ] || ! grep -q "All heap blocks were freed" "$log" ||
+    ! grep -q "ERROR SUMMARY: 0 errors" "$log"; then
+    fail "memcheck: errors in the engine, request: ${1:0:120}"
+    cut -c1-200 "$log"
+  else
+    pass
+  fi
+}
+if [ "$streams" = engine ]; then
+  breaks=' \t\n"\047@><=;|&(:'
+  ask "bash\\0$breaks\\0tr\\0p2f-cli p2f -h=tr\\0"
+  ask "bash\\0$breaks\\0\\0X=1 p2f-cli x \$(: -h \"\$(y)\") \$'\\\\x41' \\0"
+  ask "bash\\0$breaks\\0\\0p2f-cli a; b\\0"
+  ask "zsh\\0p2f\\0--\\0"
+  ask "fish\\0\\0"
+  ask "fish\\0p2f"
+  ask "tcsh\\0p\\0"
+  ask -
+  ask "zsh\\0$(head -c 200000 /dev/zero | tr '\0' 'x')\\0-h=\\0"
+  finish
+  exit
+fi
 
 # shellcheck source=tests/support/outcomes.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/outcomes.sh"
