@@ -5,16 +5,21 @@ the line typed, then TAB and a key bound to print a mark. The time is from
 the TAB to the mark, so it holds the completion and what the shell draws
 for it.
 
+Beside each TAB, in the same run, the floor: the same shell and line with a
+completion that offers the same words as constants and runs nothing. What
+the completion itself costs is the TAB less the floor: the target is under
+5 ms for every line in every shell.
+
 The lines: "p2f-cli p2f" and then "-h=1" until the line has 10, 100 or
 1,000 words, with the cursor after a last "-h=" (twelve candidates) or on
 an empty word; and the same with every word quoted ('p2f' '-h=1' ... '-h=).
 Each figure is the median of ROUNDS TABs (at least 5). It reports; it
-asserts no time. A completion that grows no faster than the line takes at
-most about ten times as long for 1,000 words as for 100.
+asserts no time.
 
 Usage: bench/completion_tab.py [--rounds N] [--completions DIR] [--program PATH] [SHELL...]
-  --completions  the folder of the three completion files (completions/)
-  --program      the p2f-cli the completions run (build/release/p2f-cli)
+  --completions  the folder of the three completion files (build/release/completions,
+                 which ask build/release/p2f-cli-complete)
+  --program      the p2f-cli on the shells' PATH (build/release/p2f-cli)
 """
 
 import argparse
@@ -32,6 +37,28 @@ from terminal import MARK, MARK_ESCAPED, SHELLS, Terminal  # noqa: E402
 
 DONE = "\x18%"  # Ctrl-X %, bound in each shell to print the mark
 LOAD = "\x18&"  # Ctrl-X &, bound to put the line of the file "line" on the command line
+
+
+BOOLEAN_WORDS = ["1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False"]
+
+
+def floor_completions(folder, cursor, quoted):
+    """The three floor completions for one kind of line, in FOLDER: the
+    words the completion offers there, as constants. bash's replace
+    readline's text, which is what follows "=" or the open quote."""
+    if cursor == "after -h=":
+        words = ["-h=" + w for w in BOOLEAN_WORDS]
+        replies = words if quoted else BOOLEAN_WORDS
+    else:
+        words = replies = ["-h", "--help", "--version"]
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "p2f-cli.bash").write_text(
+        f"_p2f_cli() {{ COMPREPLY=({' '.join(replies)}); }}\ncomplete -F _p2f_cli p2f-cli\n")
+    (folder / "_p2f-cli").write_text(f"#compdef p2f-cli\ncompadd -- {' '.join(words)}\n")
+    (folder / "p2f-cli.fish").write_text(
+        f"function __p2f_cli_complete\n    printf '%s\\n' {' '.join(words)}\nend\n"
+        "complete -c p2f-cli -f -a '(__p2f_cli_complete)'\n")
+    return folder
 
 
 def setup(shell, completions):
@@ -97,7 +124,7 @@ def time_tabs(shell, completions, env, work, rounds, lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--completions", default=str(ROOT / "completions"))
+    parser.add_argument("--completions", default=str(ROOT / "build" / "release" / "completions"))
     parser.add_argument("--program", default=str(ROOT / "build" / "release" / "p2f-cli"))
     parser.add_argument("shells", nargs="*", default=["bash", "zsh", "fish"])
     args = parser.parse_args()
@@ -114,18 +141,30 @@ def main():
         (work / "bin" / "p2f-cli").symlink_to(pathlib.Path(args.program).resolve())
         env = {"HOME": str(work), "TERM": "xterm", "PATH": f"{work / 'bin'}:/usr/bin:/bin",
                "LANG": "C.UTF-8"}
-        results = {shell: time_tabs(shell, completions, env, work, args.rounds, lines)
-                   for shell in args.shells}
-    print(f"{'words':>6} {'cursor':<17} {'quoted':<7}" + "".join(f"{s:>9}" for s in args.shells))
+        results, floors = {}, {}
+        for shell in args.shells:
+            results[shell] = time_tabs(shell, completions, env, work, args.rounds, lines)
+            floors[shell] = {}
+            for cursor in ("after -h=", "on an empty word"):
+                for quoted in (False, True):
+                    kind = [key for key in lines if key[1:] == (cursor, quoted)]
+                    folder = floor_completions(work / f"floor-{len(floors[shell])}", cursor,
+                                               quoted)
+                    floors[shell].update(time_tabs(shell, folder, env, work, args.rounds, kind))
+    print("TAB / floor, and the completion's own share (TAB less floor), in ms:")
+    print(f"{'words':>6} {'cursor':<17} {'quoted':<7}"
+          + "".join(f"{s:>22}" for s in args.shells))
+    missed = 0
     for key in lines:
         words, cursor, quoted = key
-        print(f"{words:>6} {cursor:<17} {'yes' if quoted else 'no':<7}"
-              + "".join(f"{results[s][key] * 1000:>7.1f}ms" for s in args.shells))
-    print("1,000 words against 100 (at most about 10 for a time that grows with the line):")
-    for shell in args.shells:
-        ratios = [results[shell][(1000, c, q)] / results[shell][(100, c, q)]
-                  for q in (False, True) for c in ("after -h=", "on an empty word")]
-        print(f"  {shell}: " + ", ".join(f"{r:.1f}" for r in ratios))
+        cells = ""
+        for shell in args.shells:
+            tab, floor = results[shell][key] * 1000, floors[shell][key] * 1000
+            missed += tab - floor >= 5
+            cells += f"{tab:>8.1f} /{floor:>6.1f} ={tab - floor:>5.1f}"
+        print(f"{words:>6} {cursor:<17} {'yes' if quoted else 'no':<7}{cells}")
+    print(f"completion's own share under 5 ms: {len(lines) * len(args.shells) - missed} of "
+          f"{len(lines) * len(args.shells)} lines")
     return 0
 
 

@@ -20,6 +20,8 @@
 #   runs, byte for byte on both streams, with its exit status;
 # - 2,000 drawn command lines answered byte for byte as amd64's program
 #   (build/release) answers them (tests/same_answers_check.py);
+# - the completion engine, hardened alike, answering requests of each shell
+#   as amd64's does;
 # and last, the size, relocations and instruction counts of each beside
 # amd64's (bench/architectures.py --check).
 set -euo pipefail
@@ -99,6 +101,16 @@ for arch in "$@"; do
   else
     fail "architectures: $arch answers otherwise than amd64"
   fi
+  differs=""
+  for request in 'bash\0 \t\n=\0t\0p2f-cli p2f -h=t\0' "bash\\0 \\0\\0p2f-cli x \$'\\\\x2dh' \\0" \
+    'zsh\0p2f\0-\0' 'fish\0\0' 'tcsh\0'; do
+    # shellcheck disable=SC2059 # the request is the format
+    if [ "$(printf "$request" | "$build/p2f-cli-complete"; echo "$?")" != \
+      "$(printf "$request" | build/release/p2f-cli-complete; echo "$?")" ]; then
+      differs+=" $request"
+    fi
+  done
+  if [ -z "$differs" ]; then pass; else fail "architectures: $arch's engine answers otherwise than amd64's:$differs"; fi
 done
 
 if [ ${#built[@]} -gt 0 ]; then
