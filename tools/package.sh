@@ -171,6 +171,12 @@ check() {
     { echo "package: the program is not marked Multi-Arch: foreign" >&2; exit 1; }
   dpkg-deb -x "$deb" "$work/root"
   engine=usr/libexec/p2f-cli/p2f-cli-complete
+  # The README and the manual page name the engine where the package puts
+  # it.
+  for doc in README.md docs/p2f-cli.1; do
+    sed 's/\\-/-/g' "$doc" | grep -qF "/$engine" ||
+      { echo "package: $doc does not name /$engine" >&2; exit 1; }
+  done
   # The packager's -z relro must not give the programs, which have no
   # relocations, a RELRO segment and a page of its own.
   for binary in usr/bin/p2f-cli "$engine"; do
