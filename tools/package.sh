@@ -121,7 +121,7 @@ lintian_check() {
 check() {
   cd "$root"
   # (work stays global: the trap removes it on the way out.)
-  local tool first built=0 deb static_built_using blhc_report debug_file
+  local tool first built=0 deb static_built_using blhc_report engine binary id doc script
   for tool in dpkg-buildpackage dh lintian dpkg-deb blhc; do
     command -v "$tool" >/dev/null ||
       { echo "package: $tool is missing (tools/setup.sh test installs it)" >&2; return 1; }
