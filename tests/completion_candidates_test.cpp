@@ -51,7 +51,6 @@ struct testSchema {
                         .slot = nullptr};
 };
 
-
 // The words offered after `before` with `current` typed.
 std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecord& record,
                                  const std::vector<std::string>& before,
