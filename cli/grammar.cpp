@@ -53,8 +53,9 @@ std::optional<outcomeKind> builtinRequest(const tokenShape& shape) {
   if (shape.value != nullptr) {
     return std::nullopt;
   }
+  const std::uint64_t name = packedWord(shape.name);
   for (const builtinToken& builtin : builtinTokens) {
-    if (shape.hyphens == builtin.hyphens && shape.name == builtin.name.view()) {
+    if (shape.hyphens == builtin.hyphens && name == builtin.name.bits) {
       return builtin.request;
     }
   }
@@ -126,13 +127,14 @@ parseOutcome request(outcomeKind kind, const commandNode* current) {
 }  // namespace
 
 booleanWord booleanFromWord(std::string_view value) {
+  const std::uint64_t bits = packedWord(value);
   for (const grammarWord& word : trueWords) {
-    if (value == word.view()) {
+    if (bits == word.bits) {
       return booleanWord::trueWord;
     }
   }
   for (const grammarWord& word : falseWords) {
-    if (value == word.view()) {
+    if (bits == word.bits) {
       return booleanWord::falseWord;
     }
   }

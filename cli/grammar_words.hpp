@@ -13,22 +13,39 @@ namespace p2f::cli {
 // to judge a line, and the completion engine to know what there is to
 // offer, so a word added here is both taken and offered.
 
+// A word of one to seven bytes as one number: its bytes from the lowest
+// up, the rest zero. Any other word is 0, which no word of the tables is:
+// one comparison of numbers then tells a token's word from a table's.
+constexpr std::uint64_t packedWord(std::string_view word) {
+  if (word.empty() || word.size() > 7) {
+    return 0;
+  }
+  std::uint64_t bits = 0;
+  for (std::size_t at = word.size(); at-- > 0;) {
+    bits = (bits << 8) | static_cast<unsigned char>(word[at]);
+  }
+  return bits;
+}
+
 // A word held in place rather than pointed to: a table of them holds no
 // address, so the static program needs no relocation at start for it.
 struct grammarWord {
   char text[8];
   std::uint8_t size;
+  // packedWord of the word.
+  std::uint64_t bits;
   [[nodiscard]] constexpr std::string_view view() const { return {text, size}; }
 };
 
 template <std::size_t Size>
 consteval grammarWord word(const char (&text)[Size]) {
-  static_assert(Size <= sizeof(grammarWord::text), "a grammar word fits its place");
+  static_assert(Size >= 2 && Size <= sizeof(grammarWord::text), "a grammar word fits its place");
   grammarWord held{};
   for (std::size_t at = 0; at + 1 < Size; ++at) {
     held.text[at] = text[at];
   }
   held.size = static_cast<std::uint8_t>(Size - 1);
+  held.bits = packedWord(held.view());
   return held;
 }
 
