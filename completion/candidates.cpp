@@ -6,6 +6,7 @@
 #include "cli/grammar.hpp"
 #include "cli/grammar_words.hpp"
 #include "completion/heap_bytes.hpp"
+#include "completion/slice.hpp"
 
 namespace p2f::completion {
 namespace {
@@ -102,7 +103,7 @@ class judge {
     tokens_.back() = at;
     if (cli::parseCommandLine(root_, record_, tokens_).kind != cli::outcomeKind::failed) {
       if (candidate.starts_with(kept_)) {
-        out_.put(candidate.substr(kept_.size()));
+        out_.put(slice(candidate, kept_.size()));
         out_.put('\n');
       }
       ++offered_;
@@ -173,10 +174,10 @@ std::string_view optionWithValue(const cli::commandNode& root, std::string_view 
   const std::size_t name = current.find_first_not_of('-');
   const std::size_t equals = current.find('=');
   if (name == 0 || name == std::string_view::npos || equals == std::string_view::npos ||
-      equals <= name || !namesOption(root, current.substr(name, equals - name))) {
+      equals <= name || !namesOption(root, slice(current, name, equals - name))) {
     return {};
   }
-  return current.substr(0, equals + 1);
+  return slice(current, 0, equals + 1);
 }
 
 }  // namespace

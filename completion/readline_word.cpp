@@ -1,5 +1,7 @@
 #include "completion/readline_word.hpp"
 
+#include "completion/slice.hpp"
+
 namespace p2f::completion {
 
 std::size_t readlineReplaceStart(std::string_view line, std::string_view wordBreaks,
@@ -44,7 +46,7 @@ std::size_t readlineReplaceStart(std::string_view line, std::string_view wordBre
     // "$" and "@" begin the text themselves: readline keeps them in it.
     start = line[breakAt] == '$' || line[breakAt] == '@' ? breakAt : breakAt + 1;
   }
-  if (typed.size() <= line.size() && line.substr(line.size() - typed.size()) == typed &&
+  if (typed.size() <= line.size() && slice(line, line.size() - typed.size()) == typed &&
       line.size() - typed.size() > start) {
     start = line.size() - typed.size();
   }

@@ -9,6 +9,7 @@
 #include "completion/candidates.hpp"
 #include "completion/heap_bytes.hpp"
 #include "completion/readline_word.hpp"
+#include "completion/slice.hpp"
 
 namespace p2f::completion {
 namespace {
@@ -24,7 +25,7 @@ class fieldReader {
     if (end == std::string_view::npos) {
       return std::nullopt;
     }
-    const std::string_view field = rest_.substr(0, end);
+    const std::string_view field = slice(rest_, 0, end);
     rest_.remove_prefix(end + 1);
     return field;
   }
@@ -102,7 +103,7 @@ bool answerBash(std::string_view wordBreaks, std::string_view typed, std::string
     return false;
   }
   const std::optional<bashWords> keptWords =
-      readBashWords(line.substr(read->lastStart, start - read->lastStart), kept.data());
+      readBashWords(slice(line, read->lastStart, start - read->lastStart), kept.data());
   if (!keptWords) {
     return true;
   }
@@ -133,7 +134,7 @@ bool answerRequest(std::string_view input, const cli::commandNode& root, cli::co
   }
   // The words are the input's own bytes behind the shell's name, each
   // already followed by its NUL.
-  const std::string_view words = input.substr(shell->size() + 1);
+  const std::string_view words = slice(input, shell->size() + 1);
   if (words.empty() || !words.ends_with('\0')) {
     return false;
   }
