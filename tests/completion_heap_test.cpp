@@ -83,7 +83,7 @@ TEST(completionInput, readsAnyAmountToTheEndThroughInterruptions) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
   // A signal whose handler does not restart the read interrupts it.
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = [](int) {};
   ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
   const std::string text(100000, 'x');
