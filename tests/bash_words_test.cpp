@@ -81,7 +81,10 @@ TEST(bashWords, keepsSubstitutionsWholeAndReadsTheWordAtTheEndAsTyped) {
   };
   for (const lineCase& test : cases) {
     const std::optional<readWords> got = read(test.line);
-    ASSERT_TRUE(got) << test.line;
+    if (!got) {
+      ADD_FAILURE() << "'" << test.line << "' is not read";
+      continue;
+    }
     EXPECT_EQ(got->words, test.words) << test.line;
     EXPECT_EQ(got->lastStart, test.lastStart) << test.line;
   }
@@ -322,7 +325,10 @@ TEST(bashWords, readsEveryLineOfPiecesAsBashDoes) {
   std::size_t wrong = 0;
   for (std::size_t at = 0; at < lines.size(); ++at) {
     const std::optional<readWords> got = read(lines[at]);
-    ASSERT_TRUE(got) << lines[at];
+    if (!got) {
+      ADD_FAILURE() << "'" << lines[at] << "' is not read";
+      continue;
+    }
     if (got->words != expected[at] && ++wrong <= 20) {
       ADD_FAILURE() << "'" << lines[at] << "' reads otherwise than bash reads it";
       EXPECT_EQ(got->words, expected[at]);

@@ -23,7 +23,12 @@
 namespace {
 long refusalAt = -1;
 bool refused() {
-  return refusalAt >= 0 && refusalAt-- == 0;
+  if (refusalAt < 0) {
+    return false;
+  }
+  const bool now = refusalAt == 0;
+  --refusalAt;
+  return now;
 }
 }  // namespace
 
