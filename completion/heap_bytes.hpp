@@ -6,6 +6,11 @@
 
 namespace p2f::completion {
 
+// The block at `block` (null for none yet) resized to `count` elements of
+// `size` bytes each; null when the heap has no room or the size is past
+// counting, with the block as it was.
+void* resizedBlock(void* block, std::size_t count, std::size_t size);
+
 // A block of the heap that frees itself. The engine is linked with the C
 // library alone, as the program is, so its memory comes from malloc and
 // realloc; a block that cannot be had is null, and the engine then offers
@@ -23,10 +28,7 @@ class heapArray {
   // with the block as it was, when the heap has no room.
   bool resize(std::size_t count) {
     assert(count > 0 && "every block holds something");
-    if (count > static_cast<std::size_t>(-1) / sizeof(Element)) {
-      return false;
-    }
-    void* grown = std::realloc(data_, count * sizeof(Element));
+    void* grown = resizedBlock(data_, count, sizeof(Element));
     if (grown == nullptr) {
       return false;
     }

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -79,7 +78,7 @@ TEST(completionHeap, aBlockRefusedOffersNothing) {
 }
 
 TEST(completionHeap, aBlockTooLargeToCountIsRefused) {
-  completion::heapArray<std::uint64_t> block;
+  completion::heapArray<const char*> block;
   EXPECT_FALSE(block.resize(static_cast<std::size_t>(-1) / 4));
   EXPECT_TRUE(block.empty());
 }
