@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@
 
 namespace p2f::testing {
 namespace {
+
+// The root command of a test schema, named "t", with these subcommands.
+cli::commandNode rootOf(std::span<const cli::commandNode* const> subcommands) {
+  return {.name = "t",
+          .help = {},
+          .parent = nullptr,
+          .options = {},
+          .subcommands = subcommands,
+          .slot = nullptr};
+}
 
 // A schema beside the program's: p2f with a second boolean option, so that
 // what is offered is seen to come from the schema rather than from a list.
@@ -43,12 +54,7 @@ struct testSchema {
                        .subcommands = {},
                        .slot = cli::bindSubcommand<&testRoot::p2f>()};
   const cli::commandNode* subcommands[1] = {&p2f};
-  cli::commandNode root{.name = "t",
-                        .help = {},
-                        .parent = nullptr,
-                        .options = {},
-                        .subcommands = subcommands,
-                        .slot = nullptr};
+  cli::commandNode root = rootOf(subcommands);
 };
 
 // The words offered after `before` with `current` typed.
@@ -189,12 +195,7 @@ struct treeSchema {
                      .subcommands = underB,
                      .slot = cli::bindSubcommand<&treeRoot::b>()};
   const cli::commandNode* subcommands[2] = {&a, &b};
-  cli::commandNode root{.name = "t",
-                        .help = {},
-                        .parent = nullptr,
-                        .options = {},
-                        .subcommands = subcommands,
-                        .slot = nullptr};
+  cli::commandNode root = rootOf(subcommands);
 };
 
 TEST(completionCandidates, eachWordOnceWhereCommandsShareNames) {
