@@ -171,8 +171,17 @@ elseif(P2F_CROSS)
   string(APPEND P2F_MUSL_LINK_FLAGS " -B${p2f_lld_folder}/ -Wl,--no-dynamic-linker")
 endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${P2F_MUSL_LINK_FLAGS}")
+# GCC's own run-time helpers follow the C library: musl's malloc, which the
+# completion engine takes its memory from, divides, and on 32-bit ARM a
+# division is a call into libgcc (__aeabi_uidiv). Only what is called is
+# linked: p2f-cli itself takes nothing from it.
+execute_process(COMMAND ${P2F_GXX} -print-libgcc-file-name OUTPUT_VARIABLE P2F_LIBGCC
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT EXISTS ${P2F_LIBGCC})
+  message(FATAL_ERROR "musl toolchain: GCC's libgcc.a is missing; install the Debian package g++")
+endif()
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT
-    "${P2F_MUSL_LIB}/libc.a ${P2F_MUSL_LIB}/crtn.o -Wl,-z,norelro")
+    "${P2F_MUSL_LIB}/libc.a ${P2F_LIBGCC} ${P2F_MUSL_LIB}/crtn.o -Wl,-z,norelro")
 
 # CMake's own checks of the compiler build a library, not a program: a
 # program would need the C library and last start file that only the
