@@ -170,9 +170,11 @@ check() {
   [ "$(dpkg-deb -f "$deb" Multi-Arch)" == foreign ] ||
     { echo "package: the program is not marked Multi-Arch: foreign" >&2; exit 1; }
   dpkg-deb -x "$deb" "$work/root"
-  engine=usr/libexec/p2f-cli/p2f-cli-complete
-  # The README and the manual page name the engine where the package puts
-  # it.
+  # The completion engine, wherever the build put it in the package.
+  engine="$(cd "$work/root" && find usr -name p2f-cli-complete -type f)"
+  [[ -n "$engine" && "$engine" != *$'\n'* ]] ||
+    { echo "package: no one p2f-cli-complete in the package: '$engine'" >&2; exit 1; }
+  # The README and the manual page name it where the package puts it.
   for doc in README.md docs/p2f-cli.1; do
     sed 's/\\-/-/g' "$doc" | grep -qF "/$engine" ||
       { echo "package: $doc does not name /$engine" >&2; exit 1; }
