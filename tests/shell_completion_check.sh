@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Types into real interactive bash, zsh and fish sessions, run in tmux, and
-# reads what TAB completes, with the completions asking PROGRAM (found on
-# PATH as p2f-cli, and through a path that holds a blank): the subcommand
+# reads what TAB completes, with PROGRAM found on PATH as p2f-cli and
+# through a path that holds a blank (the completions ask the engine that
+# their files name, which judges by the same grammar): the subcommand
 # and the option where the program takes them, a boolean word after
 # "--help=" or "-h=", the subcommand after "--", nothing where no word
 # makes a line the program takes; words quoted, in a quoted current word,
