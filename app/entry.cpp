@@ -7,6 +7,7 @@
 #include "app/schema.hpp"
 #include "cli/grammar.hpp"
 #include "cli/help_writer.hpp"
+#include "cli/record_fields.hpp"
 
 namespace p2f::app {
 namespace {
@@ -14,13 +15,17 @@ namespace {
 // The version text is empty, so the version line is a line break alone.
 constexpr std::string_view versionText;
 
-// "<nil>" when no subcommand was selected, else the record of p2f as
-// "&{true}" or "&{false}"; then a line break.
-std::string_view recordLine(const cmdRoot& root) {
+// "<nil>" when no subcommand was selected, else the record of p2f, its
+// fields as its options declare them, in curly braces behind an ampersand
+// ("&{true}"); then a line break.
+void writeRecordLine(cli::fdWriter& out, const programSchema& schema, cmdRoot& root) {
   if (!root.p2f.has_value()) {
-    return "<nil>\n";
+    out.put("<nil>\n");
+    return;
   }
-  return root.p2f->help ? "&{true}\n" : "&{false}\n";
+  out.put("&{");
+  cli::writeRecordFields(out, schema.p2f, *root.p2f);
+  out.put("}\n");
 }
 
 }  // namespace
@@ -53,7 +58,7 @@ int runProgram(std::span<const char* const> arguments, cli::fdWriter& out, cli::
       break;
   }
   // The whole line leaves in one write.
-  out.put(recordLine(root));
+  writeRecordLine(out, schema, root);
   out.flush();
   return exitSuccess;
 }

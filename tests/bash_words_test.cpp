@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/records.hpp"
-#include "app/schema.hpp"
 #include "completion/bash_words.hpp"
 #include "completion/readline_word.hpp"
 #include "completion/request.hpp"
 #include "tests/support/captured_stream.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/test_schema.hpp"
 
 namespace p2f::testing {
 namespace {
@@ -139,9 +138,11 @@ TEST(readlineWord, replacesBehindAnOpenQuoteOrTheLastBreakThatNothingProtects) {
   EXPECT_EQ(completion::readlineReplaceStart("p2f-cli p2f -h=t", " \t\n", "-h=t"), 12U);
 }
 
+// The answer to a request on the test schema: the words come from its
+// schema, whatever the program's own declares.
 std::string answered(const std::string& input, bool expectAnswer = true) {
-  const app::programSchema schema("p2f-cli");
-  app::cmdRoot record;
+  static const testSchema schema;
+  testRoot record;
   capturedStream out;
   EXPECT_EQ(completion::answerRequest(input, schema.root, record, out.writer()), expectAnswer)
       << input;
@@ -161,7 +162,8 @@ TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f \"-h=tr")), "-h=true\n");
   EXPECT_EQ(answered(bashRequest("tr", "p2f-cli p2f -h=\"tr")), "true\n");
   EXPECT_EQ(answered(bashRequest("-h=tr", "p2f-cli p2f -h=tr", " ")), "-h=true\n");
-  EXPECT_EQ(answered(bashRequest("", "X=1 Y=2 ~/bin/p2f-cli p2f ")), "-h\n--help\n--version\n");
+  EXPECT_EQ(answered(bashRequest("", "X=1 Y=2 ~/bin/p2f-cli p2f ")),
+            "-h\n--help\n--version\n--verbose\n-v\n");
   EXPECT_EQ(answered(bashRequest("", "./nope/p2f-cli x $(: -h ) ")), "-h\n--help\n");
   // Text to replace that begins before the word, or a kept part that is
   // no word of its own, offers nothing.
@@ -169,9 +171,11 @@ TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   EXPECT_EQ(answered(bashRequest("b)", "p2f-cli p2f $(a=b)")), "");
   // A kept part that decodes to no start of the word offers nothing.
   EXPECT_EQ(answered(bashRequest("2f'", "p2f-cli $'p\\x32f'")), "");
-  EXPECT_EQ(answered(bashRequest("", "p2f-cli $'p\\x32f' ")), "-h\n--help\n--version\n");
+  EXPECT_EQ(answered(bashRequest("", "p2f-cli $'p\\x32f' ")),
+            "-h\n--help\n--version\n--verbose\n-v\n");
   // Only a name, then "=", assigns.
-  EXPECT_EQ(answered(bashRequest("", "_a1= p2f-cli p2f ")), "-h\n--help\n--version\n");
+  EXPECT_EQ(answered(bashRequest("", "_a1= p2f-cli p2f ")),
+            "-h\n--help\n--version\n--verbose\n-v\n");
   EXPECT_EQ(answered(bashRequest("", "1a=2 p2f-cli ")), "-h\n--help\n");
   EXPECT_EQ(answered(bashRequest("", "=2 p2f-cli ")), "-h\n--help\n");
   EXPECT_EQ(answered(bashRequest("", "AB p2f-cli ")), "-h\n--help\n");
@@ -179,7 +183,7 @@ TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   // The command word itself is not completed.
   EXPECT_EQ(answered(bashRequest("p2f", "p2f")), "");
   // zsh and fish: the words after the command word, then the word typed.
-  EXPECT_EQ(answered(std::string("zsh\0p2f\0--v\0", 12)), "--version\n");
+  EXPECT_EQ(answered(std::string("zsh\0p2f\0--v\0", 12)), "--version\n--verbose\n");
   EXPECT_EQ(answered(std::string("fish\0\0", 6)), "p2f\n");
   // Bytes are bytes: a word that is no UTF-8 is judged as the program
   // judges it.

@@ -6,56 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/records.hpp"
-#include "app/schema.hpp"
 #include "cli/command_node.hpp"
 #include "completion/candidates.hpp"
 #include "tests/support/captured_stream.hpp"
+#include "tests/support/test_schema.hpp"
 
 namespace p2f::testing {
 namespace {
-
-// The root command of a test schema, named "t", with these subcommands.
-cli::commandNode rootOf(std::span<const cli::commandNode* const> subcommands) {
-  return {.name = "t",
-          .help = {},
-          .parent = nullptr,
-          .options = {},
-          .subcommands = subcommands,
-          .slot = nullptr};
-}
-
-// A schema beside the program's: p2f with a second boolean option, so that
-// what is offered is seen to come from the schema rather than from a list.
-struct testP2f : cli::commandRecord {
-  bool help = false;
-  bool verbose = false;
-};
-struct testRoot : cli::commandRecord {
-  std::optional<testP2f> p2f;
-};
-struct testSchema {
-  cli::optionDef options[2] = {
-      {.longName = "help",
-       .shortName = "h",
-       .help = "Show help",
-       .isBoolean = true,
-       .target = cli::bindBoolean<&testP2f::help>()},
-      {.longName = "verbose",
-       .shortName = "v",
-       .help = "Say more",
-       .isBoolean = true,
-       .target = cli::bindBoolean<&testP2f::verbose>()},
-  };
-  cli::commandNode p2f{.name = "p2f",
-                       .help = "Command to execute.",
-                       .parent = &root,
-                       .options = options,
-                       .subcommands = {},
-                       .slot = cli::bindSubcommand<&testRoot::p2f>()};
-  const cli::commandNode* subcommands[1] = {&p2f};
-  cli::commandNode root = rootOf(subcommands);
-};
 
 // The words offered after `before` with `current` typed.
 std::vector<std::string> offered(const cli::commandNode& root, cli::commandRecord& record,
@@ -209,16 +166,6 @@ TEST(completionCandidates, eachWordOnceWhereCommandsShareNames) {
   EXPECT_EQ(offered(schema.root, record, {"a"}, "-quiet=0"), std::vector<std::string>{"-quiet=0"});
   EXPECT_EQ(offered(schema.root, record, {"b"}, "--quiet="), std::vector<std::string>{});
   EXPECT_EQ(offered(schema.root, record, {"a"}, "--=1"), std::vector<std::string>{});
-}
-
-TEST(completionCandidates, theProgramsOwnSchemaOffersItsOneOption) {
-  const app::programSchema schema("p2f-cli");
-  app::cmdRoot record;
-  EXPECT_EQ(offered(schema.root, record, {"p2f"}, ""),
-            (std::vector<std::string>{"-h", "--help", "--version"}));
-  EXPECT_EQ(offered(schema.root, record, {"p2f"}, "-h=t"),
-            (std::vector<std::string>{"-h=t", "-h=true"}));
-  EXPECT_EQ(offered(schema.root, record, {"p2f"}, "--verbose="), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ for script in share/bash-completion/completions/p2f-cli "$zsh_dir/_p2f-cli" \
   share/fish/vendor_completions.d/p2f-cli.fish; do
   expect "install: $script does not name the installed engine" grep -qF "'$engine'" "$prefix/$script"
 done
-offered="$(bash -c 'source "$1"; COMP_LINE="p2f-cli p2f --v" COMP_POINT=15 _p2f_cli p2f-cli --v p2f
+# Behind "--versio" only the built-in request can follow, whatever options
+# the schema declares.
+offered="$(bash -c 'source "$1"; COMP_LINE="p2f-cli p2f --versio" COMP_POINT=20 _p2f_cli p2f-cli --versio p2f
   printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/p2f-cli")"
-expect "install: the installed bash completion offers '$offered' after 'p2f-cli p2f --v'" \
+expect "install: the installed bash completion offers '$offered' after 'p2f-cli p2f --versio'" \
   [ "$offered" == --version ]
 finish

@@ -118,10 +118,12 @@ complete_all() {
   # Nothing typed where only hyphen words can follow: their common start.
   complete_line "$name" "p2f-cli p2f " "p2f-cli p2f -"
   complete_line "$name" "p2f-cli p2f -h==Tr" "p2f-cli p2f -h==Tr"
-  complete_line "$name" "p2f-cli 'p2f' --v" "p2f-cli 'p2f' --version"
+  # (Behind "--versio" only the built-in request can follow, whatever
+  # options the schema declares.)
+  complete_line "$name" "p2f-cli 'p2f' --versio" "p2f-cli 'p2f' --version"
   complete_line "$name" "p2f-cli '--' p" "p2f-cli '--' p2f"
   complete_line "$name" "p2f-cli x 'a -h b' --h" "p2f-cli x 'a -h b' --help"
-  complete_line "$name" "./x\\ y/p2f-cli p2f --v" "./x\\ y/p2f-cli p2f --version"
+  complete_line "$name" "./x\\ y/p2f-cli p2f --versio" "./x\\ y/p2f-cli p2f --version"
   complete_line "$name" 'p2f-cli p2f "-h=tr' 'p2f-cli p2f "-h=true"'
   # shellcheck disable=SC2016 # the words as typed, which nothing may run
   complete_line "$name" 'p2f-cli $(touch F) --h' 'p2f-cli $(touch F) --help'

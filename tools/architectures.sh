@@ -51,6 +51,10 @@ case "$(cat /etc/debian_version 2>/dev/null)" in
 esac
 
 [ -x build/release/p2f-cli ] || cmake --workflow --preset release >/dev/null
+# The words of the schema, for the drawn lines: a tool of the build machine.
+schema_words=build/schema-words
+{ cmake -S . -B "$schema_words" -G Ninja -DCMAKE_BUILD_TYPE=Release -DP2F_SUITE=OFF &&
+  cmake --build "$schema_words" --target p2f-schema-words; } >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 built=()
@@ -96,7 +100,7 @@ for arch in "$@"; do
   else
     grep -v '^ok: ' "$work/outcomes.log"
   fi
-  if python3 tests/same_answers_check.py build/release/p2f-cli "$build/p2f-cli"; then
+  if python3 tests/same_answers_check.py "$schema_words/p2f-schema-words" build/release/p2f-cli "$build/p2f-cli"; then
     pass
   else
     fail "architectures: $arch answers otherwise than amd64"

@@ -31,7 +31,7 @@ printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I '{}' bash -c '
   if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); fi
   log="build/fuzz/corpus-work/$target.log"
   echo "== $target: fuzzing for ${seconds}s"
-  if ! "build/fuzz/fuzz/${target}_fuzzer" "${limit[@]}" -dict="fuzz/$target.dict" -print_final_stats=1 \
+  if ! "build/fuzz/fuzz/${target}_fuzzer" "${limit[@]}" -dict="build/fuzz/fuzz/$target.dict" -print_final_stats=1 \
     "$@" "build/fuzz/corpus-work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "fuzz: $target failed" >&2

@@ -2,6 +2,7 @@
 
 #include "cli/failure_message.hpp"
 #include "cli/grammar.hpp"
+#include "cli/record_fields.hpp"
 #include "tests/support/captured_stream.hpp"
 #include "tests/support/in_process_run.hpp"
 
@@ -31,7 +32,11 @@ parsedLine parseProgramLine(const std::vector<std::string>& tokens) {
   }
   line.record = "absent";
   if (root.p2f.has_value()) {
-    line.record = root.p2f.value().help ? "true" : "false";
+    // Every field that p2f's options fill, as the record line shows them.
+    static capturedStream fields;
+    fields.clear();
+    cli::writeRecordFields(fields.writer(), schema.p2f, *root.p2f);
+    line.record = fields.text();
   }
   return line;
 }

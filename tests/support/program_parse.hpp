@@ -16,7 +16,8 @@ struct parsedLine {
   std::string message;
   // "root" or "p2f".
   std::string lastSelected;
-  // "absent", "false" or "true": the p2f record and its help field.
+  // "absent", or the fields of the p2f record as the record line shows them
+  // between its braces ("true").
   std::string record;
 };
 
