@@ -43,6 +43,8 @@ from terminal import MARK, MARK_ESCAPED, SHELLS, Terminal  # noqa: E402
 BOOLEAN_WORDS = ["1", "t", "T", "TRUE", "true", "True", "0", "f", "F", "FALSE", "false", "False"]
 HYPHEN_WORDS = ["--help", "-h", "--version"]
 OPTION_VALUE = re.compile(r"-+(help|h)=")
+# What follows p2f where nothing or a "-" is typed: every hyphen word.
+AFTER_P2F = " ".join(HYPHEN_WORDS)
 
 
 class Word:
@@ -103,16 +105,16 @@ BLANK_PATH = Word("blank in path", "./x\\ y/p2f-cli", "./x y/p2f-cli")
 # end, the words that must be offered).
 ROWS = [
     ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli p2f ", 0,
-     "--help -h --version"),
+     AFTER_P2F),
     ("nothing typed, only hyphen words follow", "bash zsh fish", "p2f-cli x ", 0, "--help -h"),
     ("a value holding =", "bash zsh fish", "p2f-cli p2f -h==Tr", 0, ""),
-    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' ", 0, "--help -h --version"),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' ", 0, AFTER_P2F),
     ("earlier words quoted", "bash zsh fish", "p2f-cli '--' ", 0, "p2f"),
-    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' -", 0, "--help -h --version"),
+    ("earlier words quoted", "bash zsh fish", "p2f-cli 'p2f' -", 0, AFTER_P2F),
     ("earlier words quoted", "bash zsh fish", "p2f-cli '--' p", 0, "p2f"),
     ("quoted words split at blanks", "bash zsh fish", "p2f-cli x 'a -h b' ", 0, "--help -h"),
     ("a blank in the program's path", "bash zsh fish", "./x\\ y/p2f-cli p2f ", 0,
-     "--help -h --version"),
+     AFTER_P2F),
     ("a line feed inside a word", "bash zsh", "p2f-cli 'y\n-h' ", 0, "--help -h"),
     ("a line feed inside a word", "fish", "p2f-cli y\\n-h ", 0, "--help -h"),
     ("a quoted current word", "bash zsh fish", 'p2f-cli p2f "-h=', 0,
@@ -127,15 +129,15 @@ ROWS = [
     ("substitutions holding blanks", "zsh", "p2f-cli x `: -h ` ", 0, "--help -h"),
     ("substitutions holding blanks", "fish", "p2f-cli x (: -h ) ", 0, "--help -h"),
     ("the program named through ~ or $HOME", "bash zsh fish", "~/bin/p2f-cli p2f ", 0,
-     "--help -h --version"),
-    ("the program named through ~ or $HOME", "bash zsh fish", "$HOME/bin/p2f-cli p2f --v", 0,
+     AFTER_P2F),
+    ("the program named through ~ or $HOME", "bash zsh fish", "$HOME/bin/p2f-cli p2f --versio", 0,
      "--version"),
     ("a path that names no program", "bash zsh fish", "./nope/p2f-cli p2f ", 0,
-     "--help -h --version"),
+     AFTER_P2F),
     ("a word of many bytes and fewer characters", "fish", "p2f-cli x" + "\u00e9" * 65536 + " ",
      0, "--help -h"),
     ("long lines", "fish", "p2f-cli " + "wxyz " * 40000, 0, "--help -h"),
-    ("long lines", "bash zsh", "p2f-cli p2f " + "-h " * 300 + "--v", 0, "--version"),
+    ("long lines", "bash zsh", "p2f-cli p2f " + "-h " * 300 + "--versio", 0, "--version"),
 ]
 # The rows run behind another command (bash-completion's _command_offset),
 # in bash with bash-completion loaded: (the line, the words it must offer).
