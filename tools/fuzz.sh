@@ -4,10 +4,11 @@
 # has a core for each. A crash or a failed check fails the script, with the
 # end of that fuzzer's log, and leaves the input as crash-* here.
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [extra libFuzzer flags...]
+# SECONDS_PER_TARGET defaults to P2F_FUZZ_SECONDS in the environment, or 60.
 # A longer campaign: tools/fuzz.sh 3600, or tools/fuzz.sh 0 -runs=20000000.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-60}"
+seconds="${1:-${P2F_FUZZ_SECONDS:-60}}"
 shift || true
 cd "$root"
 cmake --preset fuzz >/dev/null

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Runs one step of ./run-tests as ctest starts it (tools/steps/CMakeLists.txt
-# declares them): SCRIPT with bash in the tree's top folder, its lines kept
-# in build/logs/NAME.log. A step that fails shows its whole log and names
+# declares them): COMMAND in the tree's top folder, its lines kept in
+# build/logs/NAME.log. A step that fails shows its whole log and names
 # itself and the log; one that cannot run here (status 77, which ctest takes
 # as skipped) shows the lines that say why.
-# Usage: tools/steps/step.sh NAME SCRIPT
+# Usage: tools/steps/step.sh NAME COMMAND [ARGUMENT...]
 set -uo pipefail
 name="$1"
 cd "$(dirname "${BASH_SOURCE[0]}")/../.." || exit 1
 log="build/logs/$name.log"
 mkdir -p build/logs
-bash -euo pipefail -c "$2" >"$log" 2>&1
+"${@:2}" >"$log" 2>&1
 status=$?
 case "$status" in
   0) ;;
