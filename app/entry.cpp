@@ -23,9 +23,11 @@ void writeRecordLine(cli::fdWriter& out, const programSchema& schema, cmdRoot& r
     out.put("<nil>\n");
     return;
   }
-  out.put("&{");
+  out.put('&');
+  out.put('{');
   cli::writeRecordFields(out, schema.p2f, *root.p2f);
-  out.put("}\n");
+  out.put('}');
+  out.put('\n');
 }
 
 }  // namespace
