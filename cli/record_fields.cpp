@@ -1,6 +1,7 @@
 #include "cli/record_fields.hpp"
 
 #include <cassert>
+#include <string_view>
 
 namespace p2f::cli {
 

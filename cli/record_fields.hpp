@@ -1,9 +1,7 @@
 #pragma once
 
-#include <string_view>
 #include "cli/command_node.hpp"
 #include "cli/command_record.hpp"
-
 #include "cli/fd_writer.hpp"
 
 namespace p2f::cli {
