@@ -25,6 +25,7 @@ Usage: bench/architectures.py [--check] ARCH...
 """
 
 import argparse
+import json
 import pathlib
 import shutil
 import subprocess
@@ -40,13 +41,12 @@ OUTCOMES = table_outcomes("bench")
 
 
 def architecture_table():
-    """The table of architectures (tools/architectures.tsv): each row as a
-    dict by the field names of its first line that is not a comment, by
-    Debian name."""
-    lines = [line.split("\t") for line in
-             (ROOT / "tools" / "architectures.tsv").read_text().splitlines()
-             if line and not line.startswith("#")]
-    return {row[0]: dict(zip(lines[0], row)) for row in lines[1:]}
+    """The table of architectures (tools/architectures.tsv), from its one
+    reader: each row as a dict of its fields, by Debian name."""
+    reader = ROOT / "tools" / "architecture_table.sh"
+    rows = json.loads(subprocess.run(["bash", str(reader), "json"], check=True,
+                                     capture_output=True, text=True).stdout)
+    return {row["debian"]: row for row in rows}
 
 
 TABLE = architecture_table()

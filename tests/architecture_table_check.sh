@@ -15,10 +15,10 @@
 # Usage: architecture_table_check.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
-# shellcheck source=tests/support/report.sh
-source tests/support/report.sh
-# shellcheck source=tests/support/architectures.sh
-source tests/support/architectures.sh
+# shellcheck source=tools/report.sh
+source tools/report.sh
+# shellcheck source=tools/architecture_table.sh
+source tools/architecture_table.sh
 require_tools "architecture table" git dpkg-architecture
 mapfile -t table < <(all_architectures)
 
@@ -37,9 +37,12 @@ mapfile -t known < <(dpkg-architecture -L)
 mapfile -t files < <(git ls-files '*.sh' '*.py' '*.cmake' '*/CMakeLists.txt' CMakeLists.txt CMakePresets.json \
   run run-tests .ci/run debian/control debian/rules 'debian/tests/*' completions README.md '*.md')
 named="$(grep -ohwE "$(IFS='|'; echo "${known[*]}")" "${files[@]}" | sort -u)"
-stray="$(comm -23 <(echo "$named") <(printf '%s\n' "${table[@]}" | sort))"
-expect "architecture table: named in the tree but not in tools/architectures.tsv: ${stray//$'\n'/ }" \
-  [ -z "$stray" ]
+stray=""
+for name in $(comm -23 <(echo "$named") <(printf '%s\n' "${table[@]}" | sort)); do
+  stray+="
+  $name in: $(grep -lwF -e "$name" "${files[@]}" | paste -sd' ')"
+done
+expect "architecture table: named in the tree but not in tools/architectures.tsv:$stray" [ -z "$stray" ]
 
 # The table's own facts, found anywhere else in the tree.
 elsewhere=""

@@ -34,8 +34,8 @@ if [ "${1:-}" = --file-only ]; then
 fi
 program="$1"
 symbols="${2:-$1}"
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 require_tools hardening readelf nm
 
 # The architecture's disassembler, the form of the canary's read and the
@@ -44,8 +44,8 @@ require_tools hardening readelf nm
 # here (the cross toolchain's, or the build machine's own for a program it
 # runs natively; either ARM toolchain disassembles both ARM architectures'
 # programs).
-# shellcheck source=tests/support/architectures.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/architectures.sh"
+# shellcheck source=tools/architecture_table.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/architecture_table.sh"
 machine="$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')"
 objdump='' canary='' relocation='' wanted=''
 for arch in $(all_architectures); do

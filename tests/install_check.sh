@@ -9,8 +9,8 @@ license="$3"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 expected=(bin/p2f-cli libexec/p2f-cli/p2f-cli-complete share/man/man1/p2f-cli.1 share/bash-completion/completions/p2f-cli
   "$zsh_dir/_p2f-cli" share/fish/vendor_completions.d/p2f-cli.fish share/doc/p2f-cli/README.md)
 [ "$license" == ON ] && expected+=(share/doc/p2f-cli/LICENSE)

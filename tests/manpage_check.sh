@@ -5,8 +5,8 @@
 set -u
 page="$1"
 program="$2"
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 
 require_tools manpage groff mandoc
 warnings="$(groff -man -ww -z "$page" 2>&1)"

@@ -18,8 +18,8 @@ case "$streams" in
 esac
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 # The debug build links libstdc++.so for its library assertions. From GCC 13
 # on, that library sets aside a pool for exceptions with one allocation at
 # load time, before the program runs; the program throws nothing, so the

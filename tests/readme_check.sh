@@ -6,8 +6,8 @@
 set -u
 readme="$1"
 program="$2"
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 # shellcheck source=tests/support/session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/session.sh"
 # shellcheck disable=SC2016 # the fences' backquotes, not a command

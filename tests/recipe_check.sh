@@ -16,8 +16,8 @@
 # edit of that file is asked for.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=tests/support/report.sh
-source "$root/tests/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$root/tools/report.sh"
 require_tools recipe git tar cmake ninja python3
 excluded=()
 while [ $# -gt 0 ]; do

@@ -18,8 +18,8 @@ fish_file="$(realpath "$3")"
 program="$(realpath "$4")"
 shells=("${@:5}")
 [ ${#shells[@]} -gt 0 ] || shells=(bash zsh fish)
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 require_tools completion tmux bash zsh fish
 
 work="$(mktemp -d)"

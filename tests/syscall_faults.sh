@@ -12,8 +12,8 @@ case "$part" in
   answers | pauses | all) ;;
   *) echo "syscall faults: PART is answers, pauses or all, not '$part'"; exit 2 ;;
 esac
-# shellcheck source=tests/support/report.sh
-source "$(dirname "${BASH_SOURCE[0]}")/support/report.sh"
+# shellcheck source=tools/report.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/report.sh"
 require_tools "syscall faults" strace timeout readelf prlimit
 
 work="$(mktemp -d)"

@@ -27,13 +27,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-# shellcheck source=tests/support/report.sh
-source tests/support/report.sh
-# shellcheck source=tests/support/outcomes.sh
-source tests/support/outcomes.sh
-# shellcheck source=tests/support/architectures.sh
-source tests/support/architectures.sh
-load_outcomes tests/expected
+# shellcheck source=tools/report.sh
+source tools/report.sh
+# shellcheck source=tools/architecture_table.sh
+source tools/architecture_table.sh
 if [ "${1:-}" = --answered ]; then
   mapfile -t chosen < <(architectures_where tested answers)
   set -- "${chosen[@]}"
@@ -92,13 +89,12 @@ for arch in "$@"; do
   for binary in p2f-cli p2f-cli-complete; do
     if bash tests/hardening_check.sh "${scope[@]}" "$build/$binary"; then pass; else fail "architectures: $arch: hardening of $binary"; fi
   done
-  failed_before=$failures
-  check_outcomes "$build/p2f-cli" "$arch" "$work" >"$work/outcomes.log"
-  if [ "$failures" -eq "$failed_before" ]; then
+  if tests/outcomes_check.sh "$arch" "$build/p2f-cli" >"$work/outcomes.log"; then
     pass
-    echo "$arch: all ${#outcomes[@]} outcomes as on amd64"
+    echo "$arch: every outcome as on amd64 ($(tail -n 1 "$work/outcomes.log"))"
   else
     grep -v '^ok: ' "$work/outcomes.log"
+    fail "architectures: $arch answers an outcome otherwise than amd64"
   fi
   if python3 tests/same_answers_check.py "$schema_words/p2f-schema-words" build/release/p2f-cli "$build/p2f-cli"; then
     pass

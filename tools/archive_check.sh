@@ -23,10 +23,10 @@
 # keyring.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=tests/support/report.sh
-source "$root/tests/support/report.sh"
-# shellcheck source=tests/support/architectures.sh
-source "$root/tests/support/architectures.sh"
+# shellcheck source=tools/report.sh
+source "$root/tools/report.sh"
+# shellcheck source=tools/architecture_table.sh
+source "$root/tools/architecture_table.sh"
 require_tools "archive check" apt-get apt-cache dpkg-architecture
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -f "$keyring" ] || { echo "archive check: $keyring is missing (the Debian package debian-archive-keyring)"; exit 1; }

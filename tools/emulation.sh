@@ -42,24 +42,18 @@ cannot() {
 }
 # qemu's names, and which architectures an amd64 kernel runs as they are,
 # come from the table of architectures.
-# shellcheck source=tests/support/architectures.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/architectures.sh"
+# shellcheck source=tools/architecture_table.sh
+source "$(dirname "${BASH_SOURCE[0]}")/architecture_table.sh"
 
 if [ "$1" = --trust ]; then
   [ $# -eq 3 ] || { sed -n '7,13p' "$0" >&2; exit 2; }
   arch=$2
   program=$3
   name="$(architecture_field "$arch" qemu)" || exit 2
-  # shellcheck source=tests/support/outcomes.sh
-  source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/outcomes.sh"
-  load_outcomes "$(dirname "${BASH_SOURCE[0]}")/../tests/expected"
-  outcome_arguments parsed-short-option
-  known="${answer[parsed-short-option]}"
   # answered COMMAND...: whether COMMAND gives the known answer.
   answered() {
-    local got
-    got="$("$@" "${args[@]}" 2>&1; echo ".$?")"
-    [ "$got" == "$known.0" ]
+    "$(dirname "${BASH_SOURCE[0]}")/../tests/outcomes_check.sh" --outcome parsed-short-option \
+      "$arch" "$@" >/dev/null
   }
   answered "$program" && exit 0
   [ "$(architecture_field "$arch" tested)" != native ] ||

@@ -185,11 +185,7 @@ check() {
     ! readelf -lW "$work/root/$binary" | grep -q GNU_RELRO ||
       { echo "package: the packaged /$binary has a RELRO segment" >&2; exit 1; }
   done
-  # shellcheck source=tests/support/outcomes.sh
-  source tests/support/outcomes.sh
-  load_outcomes tests/expected
-  outcome_arguments parsed-short-option
-  [ "$("$work/root/usr/bin/p2f-cli" "${args[@]}")"$'\n' == "${answer[parsed-short-option]}" ] ||
+  tests/outcomes_check.sh --outcome parsed-short-option package "$work/root/usr/bin/p2f-cli" >/dev/null ||
     { echo "package: the packaged program does not answer" >&2; exit 1; }
   # The packaged programs are stripped; their symbols are in the debug
   # package, each in the file that its build ID names.

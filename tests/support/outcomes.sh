@@ -49,19 +49,22 @@ outcome_arguments() {
   args=("${taken[@]}")
 }
 
-# check_outcomes PROGRAM LABEL WORK: runs PROGRAM on every outcome's
-# arguments and compares the answer on its stream, the other stream (empty)
-# and the exit status byte for byte; says "ok: LABEL, outcome NAME" for
-# each that holds, and calls the runner's fail with what PROGRAM wrote for
-# each that does not. WORK is a folder for the captured streams.
+# check_outcomes LABEL WORK COMMAND...: runs COMMAND (the program, behind
+# whatever runs it) on every outcome's arguments and compares the answer on
+# its stream, the other stream (empty) and the exit status byte for byte;
+# says "ok: LABEL, outcome NAME" for each that holds and calls the runner's
+# pass, and calls its fail with what the program wrote for each that does
+# not. WORK is a folder
+# for the captured streams.
 check_outcomes() {
-  local program="$1" label="$2" work="$3" name got answering other
+  local label="$1" work="$2" name got answering other
+  shift 2
   for name in "${outcomes[@]}"; do
     outcome_arguments "$name"
     # (An exit status that is not 0 is an answer here, whether or not the
     # runner stops at failing commands.)
     got=0
-    "$program" "${args[@]}" >"$work/1" 2>"$work/2" || got=$?
+    "$@" "${args[@]}" >"$work/1" 2>"$work/2" || got=$?
     answering="${stream[$name]}"
     other=$((3 - answering))
     # $(...) would drop the final line feeds that every answer ends with.
@@ -70,6 +73,7 @@ check_outcomes() {
       fail "$label, outcome $name: status $got (want ${status[$name]}), stdout and stderr:"
       cat -A "$work/1" "$work/2"
     else
+      pass
       echo "ok: $label, outcome $name"
     fi
   done

@@ -1,7 +1,7 @@
-# shellcheck shell=bash
-# Sourced by the scripts that need an architecture's facts: reads the table
-# of architectures (tools/architectures.tsv), whose first line that is not
-# a comment names its fields.
+#!/usr/bin/env bash
+# The one reader of the table of architectures (tools/architectures.tsv,
+# beside it), whose first line that is not a comment names its fields.
+# Sourced by the scripts that need an architecture's facts, it defines:
 #   architecture_field ARCH FIELD   prints the field (debian, gnu_type,
 #                                   qemu, ...) of ARCH's row; fails, saying
 #                                   so, where the table has no such row
@@ -9,7 +9,11 @@
 #   architectures_where FIELD VALUE prints those of the rows whose FIELD
 #                                   holds VALUE (among its comma-separated
 #                                   values)
-architecture_table="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/architectures.tsv"
+# Run as "tools/architecture_table.sh json", it prints the table as a JSON
+# array of rows, each an object of its fields, for the readers in other
+# languages (cmake/architecture-table.cmake, bench/architectures.py), which
+# then need no rules of their own to read it.
+architecture_table="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/architectures.tsv"
 
 # architecture_rows FIELD VALUE OUT: the rows whose FIELD holds VALUE ("" for
 # all), as the value of field OUT of each.
@@ -18,6 +22,21 @@ architecture_rows() {
     /^#/ || NF == 0 { next }
     !named { for (i = 1; i <= NF; i++) column[$i] = i; named = 1; next }
     field == "" || index("," $column[field] ",", "," value ",") { print $column[out] }
+  ' "$architecture_table"
+}
+
+# architecture_json: the table as JSON, a row an object, in the table's order.
+architecture_json() {
+  awk -F'\t' '
+    function quoted(text) { gsub(/[\\"]/, "\\\\&", text); return "\"" text "\"" }
+    /^#/ || NF == 0 { next }
+    !named { for (i = 1; i <= NF; i++) name[i] = $i; fields = NF; named = 1; printf "["; next }
+    {
+      printf "%s{", (rows++ ? "," : "")
+      for (i = 1; i <= fields; i++) printf "%s%s:%s", (i > 1 ? "," : ""), quoted(name[i]), quoted($i)
+      printf "}"
+    }
+    END { print "]" }
   ' "$architecture_table"
 }
 
@@ -75,3 +94,8 @@ build_depends() {
 cross_lines() {
   build_depends | awk -F'\t' '$3 != "-" && (" " $4 " ") ~ / cross /'
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  [ "${1:-}" = json ] || { echo "usage: tools/architecture_table.sh json" >&2; exit 2; }
+  architecture_json
+fi
