@@ -78,6 +78,8 @@
 # Every failing step prints its whole log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=tools/apt.sh
+source "$root/tools/apt.sh"
 
 usage() {
   sed -n 's/^# \(build\|check\|lintian\|maintainer\|bare-root\)\b/tools\/package.sh \1/p' \
@@ -210,8 +212,8 @@ check() {
 
 maintainer_build() {
   echo "== apt-get build-dep ${host[*]}"
-  apt-get update -q >/dev/null
-  apt-get build-dep -y -q --no-install-recommends "${host[@]}" ./ >/tmp/build-dep.log 2>&1 ||
+  apt_get update -q >/dev/null
+  apt_get build-dep -y -q --no-install-recommends "${host[@]}" ./ >/tmp/build-dep.log 2>&1 ||
     { cat /tmp/build-dep.log; exit 1; }
   echo "== dpkg-buildpackage -us -uc ${host[*]}"
   # A cross build's nocheck profile goes with the nocheck option, as
@@ -225,18 +227,18 @@ maintainer_build() {
   echo "== lintian"
   # The lintian of this release; the project lists it under its development
   # profile, which would bring much more.
-  apt-get install -y -q --no-install-recommends lintian >/dev/null
+  apt_get install -y -q --no-install-recommends lintian >/dev/null
   lintian_check ../p2f-cli_*.dsc "../p2f-cli_"*"_$arch.changes"
 }
 
 maintainer_installed() {
   echo "== install"
-  apt-get update -q >/dev/null
-  apt-get install -y -q "../p2f-cli_"*"_$arch.deb" >/dev/null
+  apt_get update -q >/dev/null
+  apt_get install -y -q "../p2f-cli_"*"_$arch.deb" >/dev/null
   dpkg-query -W -f='${Package} ${Version} ${Multi-Arch} ${db:Status-Status}\n' p2f-cli
 
   echo "== autopkgtest"
-  apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
+  apt_get install -y -q --no-install-recommends autopkgtest >/dev/null
   # The tests of this tree, against the package as built.
   if ! autopkgtest ./ "../p2f-cli_"*"_$arch.deb" -- null >/tmp/autopkgtest.log 2>&1; then
     cat /tmp/autopkgtest.log
@@ -247,7 +249,7 @@ maintainer_installed() {
 
   echo "== purge"
   mapfile -t files < <(dpkg -L p2f-cli)
-  apt-get purge -y -q p2f-cli >/dev/null
+  apt_get purge -y -q p2f-cli >/dev/null
   if dpkg-query -W -f='${db:Status-Status}' p2f-cli 2>/dev/null | grep -qv '^not-installed$'; then
     echo "purge: dpkg still knows p2f-cli"
     exit 1

@@ -14,12 +14,15 @@
 #                              what runs on this machine, qemu among it)
 #
 # As root it runs apt-get update and apt-get build-dep on the project's top
-# folder; otherwise it changes nothing and prints the command to run. Its own
+# folder, each waiting for the locks of another apt (tools/apt.sh); otherwise
+# it changes nothing and prints the command to run. Its own
 # output goes to standard error, so that ./run keeps the program's streams
 # clean.
 set -euo pipefail
 exec 3>&1 1>&2
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=tools/apt.sh
+source "$root/tools/apt.sh"
 
 host=()
 case "${1:-}" in
@@ -63,5 +66,5 @@ if [ ${#host[@]} -gt 0 ] && [ "$2" != "$(dpkg --print-architecture)" ] &&
   ! dpkg --print-foreign-architectures | grep -qx "$2"; then
   dpkg --add-architecture "$2"
 fi
-apt-get update -q
-"${command[@]}"
+apt_get update -q
+apt_get "${command[@]:1}"
