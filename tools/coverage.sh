@@ -31,15 +31,15 @@
 # A mark without a reason in one of these forms fails the run.
 #
 # Usage: tools/coverage.sh [PART]
-# PART splits the run in two, for run-tests, which runs the timed checks
-# alone once everything else is done: "untimed" builds and runs every test
-# but the timed ones; "timed" runs those, then merges and reports. Without
-# PART, both.
+# PART splits the run in three, for run-tests, which runs the timed checks
+# alone and everything else beside other steps: "untimed" builds and runs
+# every test but the timed ones; "timed" runs those; "report" merges what
+# both left and reports. Without PART, all three.
 set -euo pipefail
 part="${1:-all}"
 case "$part" in
-  untimed | timed | all) ;;
-  *) echo "coverage: PART is untimed, timed or all, not '$part'" >&2; exit 2 ;;
+  untimed | timed | report | all) ;;
+  *) echo "coverage: PART is untimed, timed, report or all, not '$part'" >&2; exit 2 ;;
 esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -84,7 +84,7 @@ merge_profiles() {
   echo "== coverage: the profiles of $processes processes merged, but for $unwritten whose writes were made to fail or cut"
 }
 
-if [ "$part" != timed ]; then
+if [ "$part" = untimed ] || [ "$part" = all ]; then
   cmake --preset coverage >/dev/null
   cmake --build --preset coverage
   rm -rf "$build/profiles" "$merged" "$merged.counts" "$build/gcov-errors.log"
@@ -96,7 +96,7 @@ case "$part" in
   all) ctest --preset coverage ;;
 esac
 merge_profiles
-[ "$part" != untimed ] || exit 0
+[ "$part" = report ] || [ "$part" = all ] || exit 0
 
 # Each profile is named after its object's path, with '#' for '/': it goes
 # back beside the object's notes, where gcov looks for it.

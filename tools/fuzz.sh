@@ -21,11 +21,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
 done
 # Each fuzzer is one process on one core: xargs runs them side by side, as
-# many at once as the machine has cores, each for its whole time, and each
+# many at once as the machine has cores (or as the step of ./run-tests is
+# given, P2F_STEP_PROCESSORS), each for its whole time, and each
 # shows its end (the end of its log where it failed) when it is done.
 export seconds
 # shellcheck disable=SC2016 # the script xargs runs expands its own arguments
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I '{}' bash -c '
+printf '%s\n' "${targets[@]}" | xargs -P "${P2F_STEP_PROCESSORS:-$(nproc)}" -I '{}' bash -c '
   target=$1
   shift
   limit=()
