@@ -126,7 +126,12 @@ TEST(readlineWord, replacesBehindAnOpenQuoteOrTheLastBreakThatNothingProtects) {
       {"p2f-cli p2f -h=tr", "r", 16},
       {"p2f-cli p2f 'a\\b", "a\\b", 13},
       {"x", "xx", 0},
-      {"p2f-cli a", "zz", 8},
+      // A $2 that is no end of the line bounds nothing.
+      {"p2f-cli abc", "zz", 8},
+      {"p2f-cli p2f --he", "x", 12},
+      // Inside single quotes a backslash protects nothing: the quote ends
+      // behind it, and the text begins behind the open double quote.
+      {"X='a\\' p2f-cli p2f -h=\"t", "-h=\"t", 23},
   };
   for (const replaceCase& test : cases) {
     EXPECT_EQ(completion::readlineReplaceStart(test.line, breaks, test.typed), test.start)
@@ -188,6 +193,38 @@ TEST(completionRequest, answersEachShellAsItsScriptNeeds) {
   // Bytes are bytes: a word that is no UTF-8 is judged as the program
   // judges it.
   EXPECT_EQ(answered(std::string("fish\0\xff\0\0", 8)), "-h\n--help\n");
+}
+
+// Quotes and escapes read as bash reads them, each judged by what is offered
+// behind them: the subcommand's words where the words before read as p2f,
+// none where the line is still open.
+TEST(completionRequest, readsQuotesAndEscapesAsBashDoes) {
+  const std::string afterP2f = "-h\n--help\n--version\n--verbose\n-v\n";
+  // Behind p2f and one word more, which the line takes only for a built-in
+  // request.
+  const std::string afterASurplusWord = "-h\n--help\n--version\n";
+  struct lineCase {
+    std::string typed;
+    std::string line;
+    std::string offered;
+    bool read = true;
+  };
+  const std::vector<lineCase> cases = {
+      // \u takes four hex digits, \U eight, an octal escape three.
+      {"", "p2f-cli $'p\\u0032f' ", afterP2f},
+      {"", "p2f-cli $'\\U000000702f' ", afterP2f},
+      {"", "p2f-cli $'\\1602f' ", afterP2f},
+      // A quote inside backquotes, or inside "..." inside $(...), opens
+      // nothing outside them.
+      {"-", "p2f-cli p2f `'` -", afterASurplusWord},
+      {"-", "p2f-cli p2f $(x \"'\") -", afterASurplusWord},
+      // "${" inside "..." nests: its own quote opens a string, so the line
+      // is still open at the cursor.
+      {"-", "p2f-cli p2f \"${x:-\" -", "", false},
+  };
+  for (const lineCase& test : cases) {
+    EXPECT_EQ(answered(bashRequest(test.typed, test.line), test.read), test.offered) << test.line;
+  }
 }
 
 TEST(completionRequest, badInputOffersNothing) {

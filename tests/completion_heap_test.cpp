@@ -79,7 +79,10 @@ TEST(completionHeap, aBlockRefusedOffersNothing) {
 
 TEST(completionHeap, aBlockTooLargeToCountIsRefused) {
   completion::heapArray<const char*> block;
-  EXPECT_FALSE(block.resize(static_cast<std::size_t>(-1) / 4));
+  // A count whose size in bytes wraps around to a few bytes, which the heap
+  // would give: only the count's own check refuses it.
+  const std::size_t wrapping = (static_cast<std::size_t>(-1) / sizeof(const char*)) + 2;
+  EXPECT_FALSE(block.resize(wrapping));
   EXPECT_TRUE(block.empty());
 }
 
