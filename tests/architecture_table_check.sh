@@ -12,8 +12,10 @@
 #   natively or by its suites opens an item of its own, and each release's
 #   line of those tested by their answers names exactly the rows that give
 #   that release and "answers".
-# Usage: architecture_table_check.sh
+# Usage: architecture_table_check.sh [README]
+# README: the README whose list is held to the table (default: the tree's).
 set -uo pipefail
+readme="$(realpath "${1:-$(dirname "${BASH_SOURCE[0]}")/../README.md}")"
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 # shellcheck source=tools/report.sh
 source tools/report.sh
@@ -62,7 +64,7 @@ expect "architecture table: facts that only the table holds, found elsewhere:$el
 
 # The README's list, from the line that names the table to the cross build:
 # "- ARCH..." items, and "  - SUITE (...): ARCH, ARCH;" lines.
-list="$(sed -n '/^.tools\/architectures.tsv., each on the releases/,/^A cross build/p' README.md)"
+list="$(sed -n '/^.tools\/architectures.tsv., each on the releases/,/^A cross build/p' "$readme")"
 opened="$(sed -n 's/^- \([a-z0-9]*\)[ ,].*/\1/p' <<<"$list" | grep -xF -f <(printf '%s\n' "${known[@]}") | sort)"
 wanted="$(for arch in "${table[@]}"; do
   [ "$(architecture_field "$arch" tested)" = answers ] || echo "$arch"
