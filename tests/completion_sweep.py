@@ -138,6 +138,7 @@ ROWS = [
      0, "--help -h"),
     ("long lines", "fish", "p2f-cli " + "wxyz " * 40000, 0, "--help -h"),
     ("long lines", "bash zsh", "p2f-cli p2f " + "-h " * 300 + "--versio", 0, "--version"),
+    ("a line continuation before the word", "fish", "p2f-cli p2f \\\n--versio", 0, "--version"),
 ]
 # The rows run behind another command (bash-completion's _command_offset),
 # in bash with bash-completion loaded: (the line, the words it must offer).
@@ -317,7 +318,9 @@ done
         record = terminal.wait_for(MARK, 5)
         if record is None:
             break
-        got.append({w for w in record.split("\0") if w})
+        # Each word compadd is given ends in a NUL: an empty word given to it
+        # is a word offered, and a fault.
+        got.append(set(record.split("\0")[:-1]))
     terminal.close()
     return got + [None] * (len(cases) - len(got))
 

@@ -131,7 +131,11 @@ complete_all() {
   # (fish matches the whole word, and offers nothing there).
   if [ "$name" != fish ]; then
     complete_line "$name" "p2f-cli p2f --hxyz" "p2f-cli p2f --helpxyz" 3
+    complete_line "$name" "p2f-cli p2f --hxyz --v" "p2f-cli p2f --helpxyz --v" 7
   fi
+  # Where nothing is offered, nothing else is either: no file names (the
+  # folder holds "x y").
+  complete_line "$name" "p2f-cli p2f x" "p2f-cli p2f x"
   # Before the closing quote of a word, the word is completed inside its
   # quotes (zsh's RBUFFER cannot tell where the cursor stands in them).
   if [ "$name" == zsh ]; then
@@ -154,6 +158,13 @@ in_shell() {
   complete_all "$name"
   lists_all "$name" "p2f-cli p2f --help=" "$tabs"
   [ "$name" != fish ] || lists_all fish "p2f-cli p2f -h=" 1
+  # The answer is taken a line a word, whatever the user's IFS: split at
+  # hyphens, --version would lose them.
+  if [ "$name" = bash ]; then
+    tm send-keys -t "$name" "IFS=-; clear" Enter
+    screen_shows "$name" '$' >/dev/null || true
+    complete_line "$name" "p2f-cli p2f --versio" "p2f-cli p2f --version"
+  fi
 }
 declare -A setup=(
   [bash]="source '$bash_file'"
