@@ -138,7 +138,7 @@ ROWS = [
      0, "--help -h"),
     ("long lines", "fish", "p2f-cli " + "wxyz " * 40000, 0, "--help -h"),
     ("long lines", "bash zsh", "p2f-cli p2f " + "-h " * 300 + "--versio", 0, "--version"),
-    ("a line continuation before the word", "fish", "p2f-cli p2f \\\n--versio", 0, "--version"),
+    ("a line continuation before the words", "fish", "p2f-cli \\\np2f --versio", 0, "--version"),
 ]
 # The rows run behind another command (bash-completion's _command_offset),
 # in bash with bash-completion loaded: (the line, the words it must offer).
@@ -285,7 +285,7 @@ def run_zsh(completions, cases, env, work):
 compadd() {{
   if [[ ${{@[1,(i)(-|--)]}} == *-(O|A|D)\\ * ]]; then builtin compadd "$@"; return; fi
   local -a got; builtin compadd -O got "$@"
-  local word; for word in $got; do print -rn -- "${{(Q)IPREFIX}}$word"$'\\0' >> {out}; done
+  local word; for word in "${{got[@]}}"; do print -rn -- "${{(Q)IPREFIX}}$word"$'\\0' >> {out}; done
   builtin compadd "$@"
 }}
 __sweep_done() {{ BUFFER=; print -n '{MARK}'; }}
@@ -417,7 +417,7 @@ def main():
                       "what the program accepts")
                 for case, offered in wrong[:12]:
                     shown = ("nothing came" if offered is None
-                             else " ".join(sorted(offered)) or "nothing")
+                             else " ".join(w or "''" for w in sorted(offered)) or "nothing")
                     wanted = " ".join(sorted(case.expected)) or "nothing"
                     print(f"  {case.label}: {case.typed!r}: wanted {wanted}, got {shown}")
     return 1 if failures else 0
