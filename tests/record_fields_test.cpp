@@ -18,7 +18,10 @@ std::string fieldsAfter(const std::vector<std::string>& tokens) {
   testRoot record;
   const std::vector<const char*> pointers = pointersTo(tokens);
   EXPECT_EQ(cli::parseCommandLine(schema.root, record, pointers).kind, cli::outcomeKind::parsed);
-  EXPECT_TRUE(record.p2f.has_value());
+  if (!record.p2f.has_value()) {
+    ADD_FAILURE() << "p2f was not selected";
+    return {};
+  }
   capturedStream out;
   cli::writeRecordFields(out.writer(), schema.p2f, *record.p2f);
   return out.text();
