@@ -8,6 +8,12 @@ namespace {
 
 constexpr std::size_t open = static_cast<std::size_t>(-1);
 
+// How deep substitutions and quotes may nest before the line is taken for
+// one that is still open (nothing is offered then). Each level is a frame
+// of the reader's stack; no line that a user types comes near it, and a
+// caller's line of any depth ends no process.
+constexpr std::size_t maxNesting = 1000;
+
 bool isBlank(char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n';
 }
@@ -31,7 +37,10 @@ int hexValue(char byte) {
 // line ends first. A backquoted command ends at the next backquote that no
 // backslash escapes; in double quotes only backslashes and substitutions
 // are read.
-std::size_t skipNested(std::string_view line, std::size_t at, char closer) {
+std::size_t skipNested(std::string_view line, std::size_t at, char closer, std::size_t depth = 0) {
+  if (depth == maxNesting) {
+    return open;
+  }
   while (at < line.size()) {
     const char byte = line[at];
     if (byte == closer) {
@@ -46,19 +55,19 @@ std::size_t skipNested(std::string_view line, std::size_t at, char closer) {
       continue;
     }
     if (byte == '`') {
-      at = skipNested(line, at + 1, '`');
+      at = skipNested(line, at + 1, '`', depth + 1);
     } else if (byte == '$' && at + 1 < line.size() &&
                (line[at + 1] == '(' || line[at + 1] == '{')) {
-      at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}');
+      at = skipNested(line, at + 2, line[at + 1] == '(' ? ')' : '}', depth + 1);
     } else if (closer == '"') {
       ++at;
     } else if (byte == '\'') {
       const std::size_t end = line.find('\'', at + 1);
       at = end == std::string_view::npos ? open : end + 1;
     } else if (byte == '"') {
-      at = skipNested(line, at + 1, '"');
+      at = skipNested(line, at + 1, '"', depth + 1);
     } else if (byte == '(' && closer == ')') {
-      at = skipNested(line, at + 1, ')');
+      at = skipNested(line, at + 1, ')', depth + 1);
     } else {
       ++at;
     }

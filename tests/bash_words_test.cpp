@@ -227,6 +227,16 @@ TEST(completionRequest, readsQuotesAndEscapesAsBashDoes) {
   }
 }
 
+// Substitutions nested deeper than any typed line, as another caller than
+// bash may hand them over: nothing is offered, and nothing ends the engine.
+TEST(completionRequest, deepNestingOffersNothing) {
+  std::string line = "p2f-cli p2f ";
+  for (int level = 0; level < 200000; ++level) {
+    line += "\"$(";
+  }
+  EXPECT_EQ(answered(bashRequest("", line), false), "");
+}
+
 TEST(completionRequest, badInputOffersNothing) {
   for (const std::string& input :
        {std::string(), std::string("bash"), std::string("ksh\0p\0", 6),
