@@ -4,6 +4,7 @@
 #include "app/records.hpp"
 #include "app/schema.hpp"
 #include "cli/fd_writer.hpp"
+#include "cli/file_size_limit.hpp"
 #include "completion/heap_bytes.hpp"
 #include "completion/request.hpp"
 #include "completion/standard_input.hpp"
@@ -19,6 +20,9 @@ constinit p2f::cli::fdWriter standardOutput(1);
 // a line, judged by the program's own grammar and schema. It writes nothing
 // else anywhere: on input it cannot read it prints nothing and exits 1.
 int main() {
+  // Its answer keeps the program's promises about the streams: a write
+  // past the file-size limit fails, and ends nothing.
+  p2f::cli::failWritesPastTheFileSizeLimit();
   p2f::completion::heapArray<char> input;
   std::size_t size = 0;
   if (!p2f::completion::readToEnd(0, input, size)) {

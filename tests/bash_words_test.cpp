@@ -259,6 +259,20 @@ TEST(completionRequest, theEngineWritesNothingOnInputItCannotRead) {
   }
 }
 
+// Under a file-size limit that its answer passes, the engine's write fails
+// and the engine exits as it would have, as the program does: no SIGXFSZ.
+TEST(completionRequest, theEngineOutlivesTheFileSizeLimit) {
+  const char* engine = P2F_ENGINE_BINARY;
+  const childResult got = runChild(
+      {.program = "/bin/sh",
+       .arguments = {"sh", "-c",
+                     "f=\"$(mktemp)\"; ulimit -f 0; printf 'zsh\\0p2f\\0-\\0' | \"$0\" >\"$f\"; "
+                     "s=$?; rm -f \"$f\"; echo $s",
+                     engine}});
+  EXPECT_EQ(got.out, "0\n");
+  EXPECT_EQ(got.err, "");
+}
+
 // The pieces of the lines that bash itself reads: quotes of each kind,
 // escapes, blanks and line feeds inside quotes, line continuations, and
 // substitutions that print themselves (w, b and $v below), so that bash's
