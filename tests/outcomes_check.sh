@@ -30,4 +30,6 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 check_outcomes "$label" "$work" "$@"
+# A table that gives no outcome checks nothing.
+[ "$passes" -gt 0 ] || [ "$failures" -gt 0 ] || fail "outcomes: the table gives no outcome to check"
 finish

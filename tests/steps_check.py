@@ -39,6 +39,9 @@ def main():
     other_arches = {row["debian"] for row in table} - {build_arch}
 
     steps = {test["name"]: test for test in listing["tests"]}
+    if not steps:
+        print(f"steps: {sys.argv[1]} lists no step (cmake -S tools/steps -B {sys.argv[1]} first)")
+        return 1
     props = {name: properties(test) for name, test in steps.items()}
     failures = []
 
